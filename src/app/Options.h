@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of troopdash. A bad option gives one line on stderr and exit code 2.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace td {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<long> frames;   // headless: run this many frames of 1/60 s, then exit
+  std::string dataDir;          // empty: the user's data folder
+  std::string scene;            // a named content scene instead of the boot scene
+};
+
+struct OptionSpec {
+  const char* name;
+  const char* value;  // nullptr: a flag
+  const char* help;
+};
+
+// Every option troopdash understands, in the order --help lists them.
+const std::vector<OptionSpec>& OptionTable();
+
+// Parses argv. On a bad option, writes one line to `error` and returns nothing.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+std::string HelpText();
+
+}  // namespace td

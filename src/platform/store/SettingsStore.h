@@ -1,0 +1,36 @@
+#pragma once
+
+// The persistent store of named integers that everything outliving a scene lives in.
+// Keys are case-sensitive texts, values signed 32-bit. Reads are answered from memory;
+// writes change memory at once and reach the disk at the next Commit, which the frame
+// loop calls once per frame. Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace td {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+
+  // Empty when the key has never been written.
+  virtual std::optional<int32_t> Read(std::string_view key) const = 0;
+
+  // Takes effect for reads at once; persisted at the next Commit. Writing the value a
+  // key already holds is free and leaves nothing to commit.
+  virtual void Write(std::string_view key, int32_t value) = 0;
+
+  // One transaction with only the keys whose value changed since the last Commit;
+  // does nothing when nothing changed.
+  virtual void Commit() = 0;
+
+  // Every key held, sorted by key (the scenario runner's dump prints it).
+  virtual std::vector<std::pair<std::string, int32_t>> All() const = 0;
+};
+
+}  // namespace td

@@ -1,0 +1,414 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace td {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "save.db";
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Exactly one line: SQLite's own messages (an integrity check's report) can hold newlines.
+void Warn(std::string line) {
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::cerr << line << '\n';
+}
+
+enum class Fault { None, Unreadable, Unwritable };
+
+// Only these codes say something about the file's content. Anything else (locked by
+// another process, no permission, disk full) leaves the file where it is.
+Fault Classify(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Fault::Unreadable
+                                                               : Fault::Unwritable;
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// symlink_status, so that even a dangling link counts as taken.
+bool Present(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+bool Taken(const std::string& target) {
+  if (Present(target)) return true;
+  for (const char* suffix : kCompanions) {
+    if (Present(target + suffix)) return true;
+  }
+  return false;
+}
+
+// Renames file (and its companions) to a name nobody holds yet; the unreadable file
+// may be the only copy of a player's progress, so nothing is ever overwritten.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+  const std::string stem = file.string() + ".unreadable-" + Timestamp();
+  std::string target = stem;
+  for (int n = 2; Taken(target); ++n) target = stem + "-" + std::to_string(n);
+
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = ec.message();
+    return std::nullopt;
+  }
+  for (const char* suffix : kCompanions) {
+    const fs::path from = file.string() + suffix;
+    if (!Present(from)) continue;
+    fs::rename(from, target + suffix, ec);
+    // A stale -wal left beside a new save.db would be replayed into it.
+    if (ec) {
+      error = "moved the file but not " + from.string() + ": " + ec.message();
+      return std::nullopt;
+    }
+  }
+  return fs::path(target);
+}
+
+}  // namespace
+
+class SqliteStore::Database {
+ public:
+  using Rows = std::vector<std::pair<std::string, int32_t>>;
+  struct Attempt {
+    std::unique_ptr<Database> db;  // set only when fault is None
+    Fault fault = Fault::None;
+    std::string reason;
+    Rows rows;  // also filled for a file that can be read but not written
+  };
+
+  static Attempt Attach(const std::string& file);
+
+  ~Database() {
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_}) {
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db_);
+  }
+
+  const std::string& File() const { return file_; }
+
+  // All rows in one transaction; on failure nothing of it reaches the file.
+  bool Save(const std::vector<Map::value_type*>& rows, std::string& error) {
+    if (!Step(begin_, error)) return false;
+    for (const Map::value_type* row : rows) {
+      // SQLITE_STATIC: the key lives in a map node that outlives this connection.
+      sqlite3_bind_text(upsert_, 1, row->first.data(), static_cast<int>(row->first.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(upsert_, 2, row->second.value);
+      if (!Step(upsert_, error)) return Abandon();
+    }
+    if (!Step(commit_, error)) return Abandon();
+    return true;
+  }
+
+ private:
+  Database(sqlite3* db, std::string file) : db_(db), file_(std::move(file)) {}
+
+  bool Step(sqlite3_stmt* statement, std::string& error) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+  }
+
+  bool Abandon() {
+    std::string ignored;
+    if (sqlite3_get_autocommit(db_) == 0) Step(rollback_, ignored);
+    return false;
+  }
+
+  Attempt Fail(Fault fault, std::string reason) {
+    Attempt attempt;
+    attempt.fault = fault;
+    attempt.reason = std::move(reason);
+    return attempt;
+  }
+  Attempt Fail(int rc) { return Fail(Classify(rc), sqlite3_errmsg(db_)); }
+
+  Attempt Configure(bool readOnly);
+  Attempt ReadRows(Rows& rows);
+  Attempt PrepareWrites();
+
+  sqlite3* db_;
+  std::string file_;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+};
+
+SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& file) {
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The handle must be closed even when opening failed.
+  std::unique_ptr<Database> db(new Database(raw, file));
+  if (rc != SQLITE_OK) return db->Fail(rc);
+  sqlite3_busy_timeout(raw, 1000);
+  // Closing a WAL database checkpoints its -wal into the file and deletes it: on a file
+  // we are about to move aside that would destroy the -wal or write into the file.
+  // Turned back on once the file has proved readable.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // SQLite opens a write-protected file read-only without saying so.
+  const bool readOnly = sqlite3_db_readonly(raw, "main") == 1;
+  Attempt attempt = db->Configure(readOnly);
+  if (attempt.fault != Fault::None) return attempt;
+  Rows rows;
+  attempt = db->ReadRows(rows);
+  if (attempt.fault != Fault::None) return attempt;
+  if (!readOnly) attempt = db->PrepareWrites();
+  if (attempt.fault == Fault::Unreadable) return attempt;
+  attempt.rows = std::move(rows);
+  if (readOnly) {
+    // What it holds is still the player's progress: keep it for this run.
+    attempt.fault = Fault::Unwritable;
+    attempt.reason = "the file is read-only";
+  } else if (attempt.fault == Fault::None) {
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    attempt.db = std::move(db);
+  }
+  return attempt;
+}
+
+// The first statements to read the file: they are what finds a file that is not a
+// database at all.
+SqliteStore::Database::Attempt SqliteStore::Database::Configure(bool readOnly) {
+  if (!readOnly) {
+    // NORMAL under WAL syncs at checkpoints only; a killed process still loses nothing
+    // that was committed, as the WAL is in the OS's hands at once.
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(rc);
+  }
+  // A damaged page can leave a plain SELECT answering part of the rows without error.
+  std::string verdict;
+  const int rc = sqlite3_exec(
+      db_, "PRAGMA quick_check(1)",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+        return 0;
+      },
+      &verdict, nullptr);
+  if (rc != SQLITE_OK) return Fail(rc);
+  if (verdict != "ok") return Fail(Fault::Unreadable, "integrity check: " + verdict);
+  return {};
+}
+
+SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows) {
+  sqlite3_stmt* count = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
+  if (rc != SQLITE_OK) return Fail(rc);
+  rc = sqlite3_step(count);
+  const int64_t objects = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) return Fail(rc);
+
+  if (objects == 0) {
+    // A new (or empty) file: ours to shape. A file with other tables but not ours is
+    // some other program's database and is reported by the SELECT below.
+    if (sqlite3_db_readonly(db_, "main") == 1) return {};
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+                      " value INTEGER NOT NULL) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Attempt{} : Fail(rc);
+  }
+
+  sqlite3_stmt* select = nullptr;
+  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &select, nullptr);
+  if (rc == SQLITE_ERROR) return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
+  if (rc != SQLITE_OK) return Fail(rc);
+  Attempt attempt;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const int64_t value = sqlite3_column_int64(select, 1);
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT ||
+        sqlite3_column_type(select, 1) != SQLITE_INTEGER ||
+        value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+      attempt = Fail(Fault::Unreadable, "wrong schema: a row that is not a text key with a "
+                                        "32-bit integer value");
+      break;
+    }
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    rows.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(select, 0))),
+                      static_cast<int32_t>(value));
+  }
+  if (attempt.fault == Fault::None && rc != SQLITE_DONE) attempt = Fail(rc);
+  sqlite3_finalize(select);
+  if (attempt.fault != Fault::None) rows.clear();
+  return attempt;
+}
+
+SqliteStore::Database::Attempt SqliteStore::Database::PrepareWrites() {
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      // IMMEDIATE takes the write lock up front, so a busy file fails at BEGIN, not midway.
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_,
+       "INSERT INTO settings(key, value) VALUES(?1, ?2)"
+       " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+  };
+  for (const auto& [statement, sql] : statements) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    // The upsert needs our table's primary key; a look-alike table without it is not ours.
+    if (rc == SQLITE_ERROR) return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) return Fail(rc);
+  }
+  return {};
+}
+
+SqliteStore::SqliteStore() {
+  // A frame rarely changes more keys than this; keeps a changed write from allocating.
+  pending_.reserve(32);
+}
+
+SqliteStore::~SqliteStore() { Commit(); }
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Warn(dataDir.string() + ": cannot create the data folder (" + ec.message() +
+         "); progress is kept in memory only and will not be saved");
+    return store;
+  }
+
+  const fs::path file = dataDir / kFileName;
+  Database::Attempt first = Database::Attach(file.string());
+  store->Load(first.rows);
+  if (first.fault == Fault::None) {
+    store->db_ = std::move(first.db);
+    return store;
+  }
+  if (first.fault == Fault::Unwritable) {
+    Warn(file.string() + ": cannot open the save file for writing (" + first.reason +
+         "); progress is kept in memory only and will not be saved");
+    return store;
+  }
+
+  const std::string fault = file.string() + ": save file is unreadable (" + first.reason + ")";
+  std::string error;
+  const std::optional<fs::path> aside = MoveAside(file, error);
+  if (!aside) {
+    Warn(fault + " and cannot be moved aside (" + error +
+         "); starting from the defaults, kept in memory only");
+    return store;
+  }
+  Database::Attempt fresh = Database::Attach(file.string());
+  if (fresh.fault != Fault::None) {
+    Warn(fault + "; moved it to " + aside->string() + "; a new one cannot be created (" +
+         fresh.reason + "), so progress is kept in memory only");
+    return store;
+  }
+  store->db_ = std::move(fresh.db);
+  Warn(fault + "; moved it to " + aside->string() + " and started a new one from the defaults");
+  return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::InMemory() {
+  std::unique_ptr<SqliteStore> store(new SqliteStore);
+  Database::Attempt attempt = Database::Attach(":memory:");
+  if (attempt.fault != Fault::None) {
+    Warn(":memory:: cannot open an in-memory database (" + attempt.reason + ")");
+  }
+  store->db_ = std::move(attempt.db);
+  return store;
+}
+
+void SqliteStore::Load(const std::vector<std::pair<std::string, int32_t>>& rows) {
+  for (const auto& [key, value] : rows) {
+    values_.insert_or_assign(key, Entry{value, value, true, false});
+  }
+}
+
+std::optional<int32_t> SqliteStore::Read(std::string_view key) const {
+  const auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  return found->second.value;
+}
+
+void SqliteStore::Write(std::string_view key, int32_t value) {
+  auto found = values_.find(key);
+  if (found == values_.end()) {
+    found = values_.emplace(std::string(key), Entry{value, 0, false, false}).first;
+  } else if (found->second.value == value) {
+    return;
+  }
+  Entry& entry = found->second;
+  entry.value = value;
+  if (!entry.pending) {
+    entry.pending = true;
+    pending_.push_back(&*found);
+  }
+}
+
+void SqliteStore::Commit() {
+  // A key changed and changed back within one frame has nothing new for the file.
+  std::size_t kept = 0;
+  for (Map::value_type* row : pending_) {
+    Entry& entry = row->second;
+    if (entry.onDisk && entry.value == entry.committed) {
+      entry.pending = false;
+      continue;
+    }
+    pending_[kept++] = row;
+  }
+  pending_.resize(kept);
+  if (pending_.empty()) return;
+
+  if (db_ != nullptr) {
+    std::string error;
+    if (!db_->Save(pending_, error)) {
+      // Kept pending: a busy or full disk may recover, and the next frame retries.
+      if (!saveFailing_) {
+        Warn(db_->File() + ": cannot write the save file (" + error +
+             "); retrying every frame, progress is kept in memory meanwhile");
+      }
+      saveFailing_ = true;
+      return;
+    }
+    saveFailing_ = false;
+    ++stats_.transactions;
+    stats_.rowsWritten += static_cast<int64_t>(pending_.size());
+  }
+  for (Map::value_type* row : pending_) {
+    Entry& entry = row->second;
+    entry.committed = entry.value;
+    entry.onDisk = true;
+    entry.pending = false;
+  }
+  pending_.clear();
+}
+
+std::vector<std::pair<std::string, int32_t>> SqliteStore::All() const {
+  std::vector<std::pair<std::string, int32_t>> all;
+  all.reserve(values_.size());
+  for (const auto& [key, entry] : values_) all.emplace_back(key, entry.value);
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+}  // namespace td

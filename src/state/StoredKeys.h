@@ -1,0 +1,66 @@
+#pragma once
+
+// Every key the game keeps in StoredSettings, with the default it is always read with.
+// A key is read with one default everywhere, so code reads through these constants
+// rather than spelling the text and the number again.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace td {
+
+struct StoredKey {
+  std::string_view name;  // case-sensitive
+  int32_t fallback;       // answered while the key has never been written
+};
+
+namespace keys {
+
+// Progress and economy.
+inline constexpr StoredKey TotalCoins{"TotalCoins", 500};
+inline constexpr StoredKey TroopLevel{"TroopLevel", 1};  // [1, 15]
+inline constexpr StoredKey TroopPrice{"TroopPrice", 100};
+inline constexpr StoredKey IncomeLevel{"IncomeLevel", 1};  // [1, 15]
+inline constexpr StoredKey IncomePrice{"IncomePrice", 100};
+inline constexpr StoredKey Level{"Level", 0};    // index of the next level record
+inline constexpr StoredKey LevelC{"LevelC", 0};  // levels completed
+inline constexpr StoredKey CurrentEarn{"CurrentEarn", 0};
+inline constexpr StoredKey PlayerColor{"PlayerColor", 0};  // [0, 7]
+// 0 none, 1 colour wheel, 2 gift, 3 skip level, 4 finish bonus.
+inline constexpr StoredKey RewardType{"RewardType", 0};
+
+// Settings: 1 on, 0 off.
+inline constexpr StoredKey isVibration{"isVibration", 1};
+inline constexpr StoredKey isSound{"isSound", 1};
+inline constexpr StoredKey isMusic{"isMusic", 1};
+
+// Ad settings, copied from the remote configuration at every completed fetch.
+inline constexpr StoredKey IsAdsOpened{"IsAdsOpened", 1};
+inline constexpr StoredKey IsBannerOpened{"IsBannerOpened", 1};
+inline constexpr StoredKey IsFailTriggerAds{"IsFailTriggerAds", 1};
+inline constexpr StoredKey AdsFreq1{"AdsFreq1", 3};
+inline constexpr StoredKey AdsFreq2{"AdsFreq2", 4};
+inline constexpr StoredKey ReqSessToOnline{"ReqSessToOnline", 4};  // 0: never
+
+// Counters of the current launch; the boot scene sets them to 0, not the store.
+inline constexpr StoredKey PlayedSession{"PlayedSession", 0};
+inline constexpr StoredKey TotalPlayCount{"TotalPlayCount", 0};
+inline constexpr StoredKey WatchedRewardedCount{"WatchedRewardedCount", 0};
+// Only ever set to 0 at launch and never read; 0 keeps the table uniform.
+inline constexpr StoredKey PlayedNormalAds{"PlayedNormalAds", 0};
+
+// Run flags passed between components during a run; never reset at launch.
+inline constexpr StoredKey IsEnemyZone{"IsEnemyZone", 0};
+inline constexpr StoredKey TowerPassed{"TowerPassed", 1};
+
+inline constexpr std::array<StoredKey, 25> All{
+    TotalCoins,     TroopLevel,       TroopPrice,     IncomeLevel,    IncomePrice,
+    Level,          LevelC,           CurrentEarn,    PlayerColor,    RewardType,
+    isVibration,    isSound,          isMusic,        IsAdsOpened,    IsBannerOpened,
+    IsFailTriggerAds, AdsFreq1,       AdsFreq2,       ReqSessToOnline, PlayedSession,
+    TotalPlayCount, WatchedRewardedCount, PlayedNormalAds, IsEnemyZone, TowerPassed,
+};
+
+}  // namespace keys
+}  // namespace td
