@@ -8,6 +8,7 @@ class World;
 
 inline constexpr int kBootScene = 0;
 inline constexpr int kLevelScene = 1;
+inline constexpr int kSandboxScene = 2;
 
 void RegisterScenes(World& world);
 

@@ -145,9 +145,14 @@ class SqliteStore::Database {
   }
   Attempt Fail(int rc) { return Fail(Classify(rc), sqlite3_errmsg(db_)); }
 
-  Attempt Configure(bool readOnly);
-  Attempt ReadRows(Rows& rows);
+  Attempt WrongSchema() {
+    return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
+  }
+
+  Attempt Verify();
+  Attempt ReadRows(Rows& rows, bool& fresh);
   Attempt PrepareWrites();
+  Attempt Configure(bool fresh);
 
   sqlite3* db_;
   std::string file_;
@@ -172,16 +177,23 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
 
   // SQLite opens a write-protected file read-only without saying so.
   const bool readOnly = sqlite3_db_readonly(raw, "main") == 1;
-  Attempt attempt = db->Configure(readOnly);
+  // Nothing is written until the file has proved to be ours: one that is not is moved
+  // aside exactly as it was found.
+  Attempt attempt = db->Verify();
   if (attempt.fault != Fault::None) return attempt;
   Rows rows;
-  attempt = db->ReadRows(rows);
+  bool fresh = false;
+  attempt = db->ReadRows(rows, fresh);
   if (attempt.fault != Fault::None) return attempt;
-  if (!readOnly) attempt = db->PrepareWrites();
-  if (attempt.fault == Fault::Unreadable) return attempt;
+  if (!readOnly) {
+    if (!fresh) attempt = db->PrepareWrites();
+    if (attempt.fault == Fault::None) attempt = db->Configure(fresh);
+    if (attempt.fault == Fault::None && fresh) attempt = db->PrepareWrites();
+    if (attempt.fault == Fault::Unreadable) return attempt;
+  }
+  // Readable but not writable: what it holds is still the player's progress.
   attempt.rows = std::move(rows);
   if (readOnly) {
-    // What it holds is still the player's progress: keep it for this run.
     attempt.fault = Fault::Unwritable;
     attempt.reason = "the file is read-only";
   } else if (attempt.fault == Fault::None) {
@@ -191,17 +203,9 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
   return attempt;
 }
 
-// The first statements to read the file: they are what finds a file that is not a
-// database at all.
-SqliteStore::Database::Attempt SqliteStore::Database::Configure(bool readOnly) {
-  if (!readOnly) {
-    // NORMAL under WAL syncs at checkpoints only; a killed process still loses nothing
-    // that was committed, as the WAL is in the OS's hands at once.
-    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
-                                nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(rc);
-  }
-  // A damaged page can leave a plain SELECT answering part of the rows without error.
+// The first statement to read the file: it is what finds a file that is not a database
+// at all, and a damaged page that a plain SELECT could answer around without an error.
+SqliteStore::Database::Attempt SqliteStore::Database::Verify() {
   std::string verdict;
   const int rc = sqlite3_exec(
       db_, "PRAGMA quick_check(1)",
@@ -215,7 +219,9 @@ SqliteStore::Database::Attempt SqliteStore::Database::Configure(bool readOnly) {
   return {};
 }
 
-SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows) {
+// fresh: the file holds no tables at all (new, or empty), so it is ours to shape. A file
+// with tables but not ours is some other program's database: the SELECT reports it.
+SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows, bool& fresh) {
   sqlite3_stmt* count = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
   if (rc != SQLITE_OK) return Fail(rc);
@@ -223,21 +229,12 @@ SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows) {
   const int64_t objects = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
   sqlite3_finalize(count);
   if (rc != SQLITE_ROW) return Fail(rc);
-
-  if (objects == 0) {
-    // A new (or empty) file: ours to shape. A file with other tables but not ours is
-    // some other program's database and is reported by the SELECT below.
-    if (sqlite3_db_readonly(db_, "main") == 1) return {};
-    rc = sqlite3_exec(db_,
-                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
-                      " value INTEGER NOT NULL) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? Attempt{} : Fail(rc);
-  }
+  fresh = objects == 0;
+  if (fresh) return {};
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &select, nullptr);
-  if (rc == SQLITE_ERROR) return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
+  if (rc == SQLITE_ERROR) return WrongSchema();
   if (rc != SQLITE_OK) return Fail(rc);
   Attempt attempt;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -246,18 +243,33 @@ SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows) {
         sqlite3_column_type(select, 1) != SQLITE_INTEGER ||
         value < std::numeric_limits<int32_t>::min() ||
         value > std::numeric_limits<int32_t>::max()) {
-      attempt = Fail(Fault::Unreadable, "wrong schema: a row that is not a text key with a "
-                                        "32-bit integer value");
+      attempt = Fail(Fault::Unreadable,
+                     "wrong schema: a row that is not a text key with a 32-bit integer value");
       break;
     }
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    rows.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(select, 0))),
-                      static_cast<int32_t>(value));
+    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
+    rows.emplace_back(std::string(key, length), static_cast<int32_t>(value));
   }
   if (attempt.fault == Fault::None && rc != SQLITE_DONE) attempt = Fail(rc);
   sqlite3_finalize(select);
   if (attempt.fault != Fault::None) rows.clear();
   return attempt;
+}
+
+SqliteStore::Database::Attempt SqliteStore::Database::Configure(bool fresh) {
+  // NORMAL under WAL syncs at checkpoints only; a killed process still loses nothing
+  // committed, as the WAL is in the OS's hands at once. Only a power cut can take the
+  // last commits.
+  int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                        nullptr, nullptr);
+  if (rc == SQLITE_OK && fresh) {
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+                      " value INTEGER NOT NULL) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+  }
+  return rc == SQLITE_OK ? Attempt{} : Fail(rc);
 }
 
 SqliteStore::Database::Attempt SqliteStore::Database::PrepareWrites() {
@@ -273,7 +285,7 @@ SqliteStore::Database::Attempt SqliteStore::Database::PrepareWrites() {
   for (const auto& [statement, sql] : statements) {
     const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
     // The upsert needs our table's primary key; a look-alike table without it is not ours.
-    if (rc == SQLITE_ERROR) return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
+    if (rc == SQLITE_ERROR) return WrongSchema();
     if (rc != SQLITE_OK) return Fail(rc);
   }
   return {};
