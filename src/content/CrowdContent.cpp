@@ -1,0 +1,257 @@
+#include "content/CrowdContent.h"
+
+#include "content/GateLook.h"
+#include "content/Palette.h"
+#include "crowd/Agent.h"
+#include "crowd/CameraFollow.h"
+#include "crowd/CheckZone.h"
+#include "crowd/GameStart.h"
+#include "crowd/Move.h"
+#include "crowd/Player.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Walkable.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FigureRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace td::content {
+
+namespace {
+
+// The leader's trigger sits above the members' heads: gates reach it, members never do, so a
+// member brushing past the leader starts no count refresh.
+constexpr Vector3 kLeaderTriggerCenter{0, 2.0f, 0};
+constexpr Vector3 kLeaderTriggerSize{0.3f, 0.4f, 0.3f};
+constexpr float kMemberHeight = 0.95f;
+constexpr float kGateWidth = kRoadHalfWidth;  // each gate covers one half of the road
+constexpr float kGateHeight = 2.3f;
+
+GameObject& Child(World& world, GameObject& parent, const char* name, Vector3 localPosition) {
+  GameObject& child = world.Create(name, &parent);
+  child.transform().SetLocalPosition(localPosition);
+  return child;
+}
+
+MeshRenderer& AddMesh(GameObject& object, Mesh mesh, std::shared_ptr<Material> material, Vector3 scale) {
+  auto& renderer = object.AddComponent<MeshRenderer>();
+  renderer.mesh = mesh;
+  renderer.material = std::move(material);
+  object.transform().SetLocalScale(scale);
+  return renderer;
+}
+
+void MakeGate(World& world, GameObject& pair, const char* name, float x, const std::shared_ptr<Material>& gain,
+              const std::shared_ptr<Material>& loss, const std::shared_ptr<Material>& post) {
+  GameObject& gate = Child(world, pair, name, {x, 0, 0});
+  gate.SetTag("CheckZone");
+  // The label must be the gate's first child.
+  GameObject& label = Child(world, gate, "label", {0, 1.55f, 0});
+  auto& text = label.AddComponent<TextMesh>();
+  text.characterSize = 0.9f;
+  text.color = palette::kLabel;
+  GameObject& panel = Child(world, gate, "panel", {0, 0.2f, 0});
+  AddMesh(panel, Mesh::Box, gain, {kGateWidth - 0.12f, kGateHeight, 0.06f});
+  for (float side : {-0.5f, 0.5f}) {
+    GameObject& postObject = Child(world, gate, "post", {side * kGateWidth, 0.2f, 0});
+    AddMesh(postObject, Mesh::Box, post, {0.12f, kGateHeight + 0.1f, 0.14f});
+  }
+  auto& zone = gate.AddComponent<CheckZone>();
+  zone.Event = 1;
+  auto& look = gate.AddComponent<GateLook>();
+  look.inviting = gain;
+  look.warning = loss;
+  look.panel = panel;
+  auto& trigger = gate.AddComponent<BoxCollider>();
+  trigger.center = {0, 0.5f, 0};
+  trigger.size = {kGateWidth, 3.2f, 0.3f};
+  trigger.SetTrigger(true);
+}
+
+}  // namespace
+
+GameObject& MakeMemberTemplate(World& world) {
+  GameObject& member = world.CreateTemplate("Agent");
+  member.SetTag("Agent");
+  auto& figure = member.AddComponent<FigureRenderer>();
+  figure.material = Material::Make(palette::kTroop);
+  figure.height = kMemberHeight;
+  member.AddComponent<Animator>();
+  auto& nav = member.AddComponent<NavMeshAgent>();
+  nav.speed = 3.5f;
+  nav.radius = 0.22f;
+  auto& body = member.AddComponent<Rigidbody>();
+  body.mass = 1;
+  body.drag = 6000;  // stands still under physics unless a throw or a fall says otherwise
+  body.freezeRotation = true;
+  auto& capsule = member.AddComponent<CapsuleCollider>();
+  capsule.center = {0, kMemberHeight * 0.5f, 0};
+  capsule.radius = 0.2f;
+  capsule.height = kMemberHeight;
+  member.AddComponent<Agent>();
+  return member;
+}
+
+GameObject& MakeGatePairTemplate(World& world) {
+  GameObject& pair = world.CreateTemplate("Gates");
+  const auto gain = Material::Make(palette::kGateGain);
+  gain->unlit = true;
+  const auto loss = Material::Make(palette::kGateLoss);
+  loss->unlit = true;
+  const auto post = Material::Make(palette::kGatePost);
+  MakeGate(world, pair, "left", -kGateWidth * 0.5f, gain, loss, post);
+  MakeGate(world, pair, "right", kGateWidth * 0.5f, gain, loss, post);
+  return pair;
+}
+
+GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
+  GameObject& origin = world.Create("PlayerOrigin");
+  auto& move = origin.AddComponent<Move>();
+
+  GameObject& count = Child(world, origin, "count", {0, 2.4f, 0});
+  count.SetTag("UI");
+  auto& label = count.AddComponent<TextMesh>();
+  label.characterSize = 0.8f;
+  label.alwaysOnTop = true;
+  label.color = palette::kLabel;
+
+  GameObject& leader = Child(world, origin, "Player", {0, 0, 0});
+  leader.SetTag("UI");
+  auto& trigger = leader.AddComponent<BoxCollider>();
+  trigger.center = kLeaderTriggerCenter;
+  trigger.size = kLeaderTriggerSize;
+  trigger.SetTrigger(true);
+  auto& body = leader.AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  body.useGravity = false;
+  auto& player = leader.AddComponent<Player>();
+  player.PlayerOrigin = origin.transform();
+  player.TotalAgentText = label;
+  player.PlayerTemplate = memberTemplate;
+  player.moves = move;
+  player.move = move;
+  return origin;
+}
+
+GameObject& BuildCamera(World& world, GameObject& follow) {
+  GameObject& camera = world.Create("MainCamera");
+  camera.transform().SetPosition({0, 9.5f, -7.4f});
+  camera.transform().SetRotation(Quaternion::Euler(40, 0, 0));
+  auto& lens = camera.AddComponent<Camera>();
+  lens.fieldOfView = 62;
+  camera.AddComponent<CameraFollow>().Player = follow;
+  return camera;
+}
+
+GameObject& BuildCanvas(World& world) {
+  GameObject& canvas = world.Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  return canvas;
+}
+
+GameObject& BuildStartScreen(World& world, GameObject& canvas) {
+  GameObject& start = world.Create("Start", &canvas);
+  auto& area = start.AddComponent<RectTransform>();
+  area.anchor = {0.5f, 0.5f};
+  area.size = {720, 1280};
+
+  // The band from y = 200 to 600 stays free of buttons: a drag there always reaches the game.
+  GameObject& hint = world.Create("hint", &start);
+  auto& hintRect = hint.AddComponent<RectTransform>();
+  hintRect.anchor = {0.5f, 0.0f};
+  hintRect.offset = {0, 760};
+  hintRect.size = {600, 60};
+  auto& hintText = hint.AddComponent<Text>();
+  hintText.text = "SWIPE TO STEER";
+  hintText.fontSize = 40;
+
+  GameObject& button = world.Create("TapToGo", &start);
+  auto& rect = button.AddComponent<RectTransform>();
+  rect.anchor = {0.5f, 0.0f};
+  rect.offset = {0, 900};
+  rect.size = {400, 120};
+  auto& face = button.AddComponent<Image>();
+  face.color = palette::kButtonGreen;
+  face.cornerRadius = 36;
+  face.bottomEdge = 10;
+  auto& press = button.AddComponent<Button>();
+  GameObject& caption = world.Create("Text", &button);
+  auto& captionRect = caption.AddComponent<RectTransform>();
+  captionRect.size = {400, 120};
+  auto& captionText = caption.AddComponent<Text>();
+  captionText.text = "PLAY";
+  captionText.fontSize = 56;
+  captionText.color = palette::kButtonText;
+
+  GameObject& holder = world.Create("GameStart");
+  auto& gameStart = holder.AddComponent<GameStart>();
+  gameStart.StartPanel = start;
+  press.Bind(gameStart, &GameStart::TapToGo);
+  return start;
+}
+
+GameObject& BuildRoadPiece(World& world, GameObject& parent, float zFrom, float zTo) {
+  static const auto road = [] {
+    auto m = Material::Make(palette::kRoad, Material::Pattern::Stripes);
+    m->secondColor = palette::kRoadStripe;
+    m->patternScale = 2;
+    return m;
+  }();
+  static const auto edge = Material::Make(palette::kRoadEdge);
+  const float length = zTo - zFrom;
+  const float middle = (zFrom + zTo) * 0.5f;
+  GameObject& piece = world.Create("road", &parent);
+  piece.transform().SetPosition({0, 0, middle});
+  GameObject& slab = Child(world, piece, "slab", {0, -0.25f, 0});
+  AddMesh(slab, Mesh::Box, road, {kRoadHalfWidth * 2, 0.5f, length});
+  auto& ground = slab.AddComponent<BoxCollider>();
+  ground.size = {1, 1, 1};
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject& rim = Child(world, piece, "edge", {side * (kRoadHalfWidth + 0.12f), -0.1f, 0});
+    AddMesh(rim, Mesh::Box, edge, {0.24f, 0.5f, length});
+  }
+  auto& walkable = piece.AddComponent<Walkable>();
+  walkable.center = {0, 0, 0};
+  walkable.size = {kRoadHalfWidth * 2, 0.2f, length};
+  return piece;
+}
+
+GameObject& PlaceGatePair(World& world, GameObject& gatePairTemplate, GameObject& parent, float z, int leftEvent,
+                          int leftValue, int rightEvent, int rightValue) {
+  GameObject& pair = world.Instantiate(gatePairTemplate, {0, 0.96f, z}, Quaternion::identity());
+  pair.transform().SetParent(&parent.transform(), true);
+  auto* left = pair.transform().GetChild(0).gameObject().GetComponent<CheckZone>();
+  auto* right = pair.transform().GetChild(1).gameObject().GetComponent<CheckZone>();
+  left->Event = leftEvent;
+  left->Value = leftValue;
+  right->Event = rightEvent;
+  right->Value = rightValue;
+  return pair;
+}
+
+GameObject& BuildPracticeTrack(World& world, GameObject& gatePairTemplate) {
+  GameObject& roadOrigin = world.Create("RoadOrigi");
+  BuildRoadPiece(world, roadOrigin, -8, 240);
+  struct Pair {
+    float z;
+    int leftEvent, leftValue, rightEvent, rightValue;
+  };
+  // A run that rewards reading the gates: the better side alternates.
+  const Pair pairs[] = {
+      {24, 1, 10, 2, 2}, {52, 4, 5, 2, 3}, {80, 3, 2, 1, 15}, {108, 2, 2, 4, 10},
+      {136, 1, 20, 3, 3}, {164, 4, 15, 2, 2}, {192, 2, 3, 1, 25},
+  };
+  for (const Pair& p : pairs) PlaceGatePair(world, gatePairTemplate, roadOrigin, p.z, p.leftEvent, p.leftValue, p.rightEvent, p.rightValue);
+  return roadOrigin;
+}
+
+}  // namespace td::content

@@ -1,0 +1,24 @@
+#pragma once
+// Colours a gate by what it does once its operation is known: addition and multiplication
+// invite, subtraction and division warn. The generator writes the operation into the fresh
+// clone, so the look is chosen when the gate first runs.
+
+#include <memory>
+
+#include "platform/render/Material.h"
+#include "platform/scene/World.h"
+
+namespace td {
+
+class GateLook : public Behaviour<GateLook> {
+ public:
+  TD_COMPONENT(GateLook)
+
+  std::shared_ptr<Material> inviting;
+  std::shared_ptr<Material> warning;
+  Ref<GameObject> panel;  // the object whose renderer takes the colour
+
+  void Start() override;
+};
+
+}  // namespace td

@@ -1,0 +1,54 @@
+#include "crowd/Agent.h"
+
+#include "crowd/Move.h"
+#include "crowd/Player.h"
+#include "menu/VibrateIt.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
+#include "runend/GameOver.h"
+
+namespace td {
+
+namespace {
+constexpr int kEnemyVibrationMs = 10;
+constexpr float kFightSpeed = 1.8f;
+}  // namespace
+
+void Agent::Start() { StartPrep(); }
+
+void Agent::StartPrep() {
+  if (GameObject* leader = world().FindByName("Player")) player = leader->transform();
+  meshAgent = GetComponent<NavMeshAgent>();
+  if (GameObject* origin = world().FindByName("PlayerOrigin")) Move = origin->GetComponent<td::Move>();
+  animator = GetComponent<Animator>();
+}
+
+void Agent::Update() {
+  // While the crowd falls the agent is off and the destination is left alone.
+  if (!isfall && meshAgent && player) meshAgent->SetDestination(player->position());
+  if (!isRunAnimOpened && Move && Move->enabled()) {
+    if (animator) {
+      animator->SetBool("isPunching", false);
+      animator->SetBool("isRunning", true);
+    }
+    isRunAnimOpened = true;
+  }
+}
+
+void Agent::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("Enemy")) return;
+  world().Destroy(other.gameObject());
+  if (Move) {
+    Move->runSpeed = kFightSpeed;
+    Move->EnemyZoneEntered();
+    Move->time = 0;
+  }
+  if (player)
+    if (auto* leader = player->gameObject().GetComponent<Player>()) leader->RefreshCount();
+  GameOver::Instance(world()).OverIt();
+  VibrateIt::Instance(world()).Vibrate(kEnemyVibrationMs);
+  world().Destroy(gameObject());
+}
+
+}  // namespace td

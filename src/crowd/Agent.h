@@ -1,0 +1,31 @@
+#pragma once
+// A troop member: heads for the leader every frame, runs once the run has started, and trades
+// itself for an enemy member on contact.
+
+#include "platform/scene/World.h"
+
+namespace td {
+
+class Animator;
+class Move;
+class NavMeshAgent;
+
+class Agent : public Behaviour<Agent> {
+ public:
+  TD_COMPONENT(Agent)
+
+  Ref<Transform> player;
+  Ref<NavMeshAgent> meshAgent;
+  Ref<td::Move> Move;  // the crowd origin's Move (the field keeps the class's name)
+  Ref<Animator> animator;
+  bool isfall = false;
+  bool isRunAnimOpened = false;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void StartPrep();
+};
+
+}  // namespace td

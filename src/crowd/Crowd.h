@@ -1,0 +1,33 @@
+#pragma once
+// Helpers over the crowd origin's children: positions 0 and 1 hold the count label and the
+// leader, the troop members follow from position 2, oldest first. Members destroyed this frame
+// are still children until its end, so they are still counted and visited here.
+
+#include "platform/scene/Transform.h"
+#include "platform/scene/GameObject.h"
+
+namespace td::crowd {
+
+inline constexpr int kNonMembers = 2;
+
+inline int TroopCount(const Transform& origin) { return origin.childCount() - kNonMembers; }
+
+template <class F>
+void ForEachMember(const Transform& origin, F&& visit) {
+  const int count = origin.childCount();
+  for (int p = kNonMembers; p < count; ++p) visit(origin.GetChild(p).gameObject());
+}
+
+// The catch-up speed tables are indexed by the crowd origin's child count (troop count + 2).
+struct SpeedTable {
+  float upTo30, upTo50, upTo100, upTo150, above150;
+  float For(int childCount) const {
+    if (childCount <= 30) return upTo30;
+    if (childCount <= 50) return upTo50;
+    if (childCount <= 100) return upTo100;
+    if (childCount <= 150) return upTo150;
+    return above150;
+  }
+};
+
+}  // namespace td::crowd

@@ -1,0 +1,195 @@
+#include "crowd/Player.h"
+
+#include <cmath>
+#include <string>
+
+#include "crowd/Agent.h"
+#include "crowd/CheckZone.h"
+#include "crowd/Crowd.h"
+#include "crowd/Move.h"
+#include "menu/VibrateIt.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "runend/GameOver.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+constexpr int kGateVibrationMs = 28;
+constexpr crowd::SpeedTable kFallCatchSpeed{3.0f, 2.3f, 1.5f, 1.1f, 0.7f};
+
+enum GateEvent { kAdd = 1, kMultiply = 2, kDivide = 3, kSubtract = 4, kFallStart = 5, kFallEnd = 6 };
+}  // namespace
+
+int Player::troopCount() const { return crowd::TroopCount(*PlayerOrigin); }
+
+void Player::SetLabel(int count) {
+  if (TotalAgentText) TotalAgentText->text = std::to_string(count);
+}
+
+void Player::Awake() {
+  const int n = StoredSettings::ReadInt(keys::TroopLevel);
+  for (int i = 0; i < n; ++i) PlaceMember(static_cast<float>(i) * 0.15f * 0.01f, false);
+  SetLabel(troopCount());
+  world().time().SetTimeScale(1);
+}
+
+// The offsets only keep new members from starting on exactly the same spot.
+void Player::PlaceMember(float d, bool withWaiter) {
+  if (!PlayerTemplate || !PlayerOrigin) return;
+  const Vector3 leader = transform().position();
+  GameObject& clone = world().Instantiate(*PlayerTemplate, {leader.x + d, leader.y, leader.z + d}, Quaternion::identity());
+  clone.transform().SetParent(PlayerOrigin.get(), true);
+  if (withWaiter) StartRoutine(waiter(clone.GetComponent<NavMeshAgent>()));
+}
+
+void Player::AddNewCharacter() {
+  const int t = StoredSettings::ReadInt(keys::TroopLevel);
+  PlaceMember(static_cast<float>(t) * 0.45f * 0.01f, false);
+}
+
+void Player::OnTriggerEnter(Collider& other) {
+  lastDistance = 0;
+  GameObject& gate = other.gameObject();
+  if (gate.CompareTag("CheckZone")) {
+    OrigiCount = static_cast<float>(troopCount());
+    const CheckZone* zone = gate.GetComponent<CheckZone>();
+    const int e = zone ? zone->Event : 0;
+    const int v = zone ? zone->Value : 0;
+    if (e >= kAdd && e <= kSubtract) {
+      // Of the two gates of a pair, which stand side by side, at most one acts.
+      if (!isCheckZone) ApplyOperation(e, v);
+      isCheckZone = true;
+    } else if (e == kFallStart) {
+      StartRoutine(FallWait());
+    } else if (e == kFallEnd) {
+      StartRoutine(FallExit());
+    }
+    OrigiCount = static_cast<float>(troopCount());
+    VibrateIt::Instance(world()).Vibrate(kGateVibrationMs);
+  }
+  StartRoutine(CountRefresh());
+}
+
+void Player::ApplyOperation(int event, int value) {
+  switch (event) {
+    case kAdd: Add(value); break;
+    case kMultiply: Multiply(value); break;
+    case kDivide: Divide(value); break;
+    case kSubtract: Subtract(value); break;
+    default: break;
+  }
+}
+
+void Player::Add(int value) {
+  for (int i = 0; i < value; ++i) PlaceMember(static_cast<float>(i) * 0.05f * 0.01f, true);
+}
+
+void Player::Multiply(int value) {
+  // 32-bit arithmetic that wraps rather than overflowing into undefined behaviour.
+  const int n = static_cast<int>(static_cast<uint32_t>(troopCount()) * static_cast<uint32_t>(value - 1));
+  multiply = static_cast<float>(n);
+  for (int k = 0; k < n; ++k) PlaceMember(static_cast<float>(k) * 0.05f * 0.01f, true);
+}
+
+// Removal goes by child position, oldest first. Children destroyed earlier in this loop are
+// still in place until the end of the frame, so the positions do not shift under the loop.
+void Player::DestroyChildAt(int position, bool unlessUI) {
+  if (position >= PlayerOrigin->childCount()) return;  // a negative operand would reach past the crowd
+  GameObject& child = PlayerOrigin->GetChild(position).gameObject();
+  const bool keep = unlessUI ? child.CompareTag("UI") : !child.CompareTag("Agent");
+  if (!keep) world().Destroy(child);
+}
+
+void Player::Divide(int value) {
+  const float t = OrigiCount;
+  const float v = static_cast<float>(value);
+  divide = t / v * (v - 1.0f);
+  if (troopCount() >= value) {
+    if (divide + 1.0f < 0.0f) return;
+    for (int p = 0; static_cast<float>(p) <= divide + 1.0f && p < PlayerOrigin->childCount(); ++p)
+      DestroyChildAt(p, true);
+  } else if (OrigiCount > 1.0f && OrigiCount - 2.0f > 0.0f) {
+    // Fewer members than the operand: keep the four newest.
+    for (int p = 0; static_cast<float>(p) < OrigiCount - 2.0f; ++p) DestroyChildAt(p, false);
+  }
+}
+
+void Player::Subtract(int value) {
+  const int t = static_cast<int>(OrigiCount);
+  const int r = t > value ? value : t - 1;
+  if (r + 1 < 0) return;
+  for (int p = 0; p <= r + 1 && p < PlayerOrigin->childCount(); ++p) DestroyChildAt(p, false);
+}
+
+void Player::RefreshCount() {
+  // The dying member is still a child until the end of the frame.
+  SetLabel(PlayerOrigin->childCount() - 3);
+  OrigiCount = static_cast<float>(troopCount());
+  GameOver::Instance(world()).GameOvers();
+}
+
+void Player::PoleRefresh() {
+  lastDistance = 0.8f;
+  DetectRightPole();
+}
+
+void Player::DetectRightPole() {
+  const float leaderX = transform().position().x;
+  crowd::ForEachMember(*PlayerOrigin, [&](GameObject& member) {
+    betweenCenter = std::fabs(leaderX - member.transform().position().x);
+    if (betweenCenter > lastDistance) lastDistance = betweenCenter;
+  });
+  if (!move) return;
+  move->PlayerLastDistance = lastDistance;
+  move->CheckAgent();
+}
+
+float Player::OptimalCatchSpeed() const { return kFallCatchSpeed.For(PlayerOrigin->childCount()); }
+
+Routine Player::waiter(Ref<NavMeshAgent> agent) {
+  co_await WaitSeconds(0.8f);
+  if (agent && !(moves && moves->isCatching)) agent->speed = 0.3f;
+}
+
+Routine Player::CountRefresh() {
+  co_await WaitSeconds(0.1f);
+  SetLabel(troopCount());
+  OrigiCount = static_cast<float>(troopCount());
+  co_await WaitSeconds(0.1f);
+  lastDistance = 0.8f;
+  DetectRightPole();
+  isCheckZone = false;
+}
+
+Routine Player::FallWait() {
+  crowd::ForEachMember(*PlayerOrigin, [](GameObject& member) {
+    if (auto* agent = member.GetComponent<Agent>()) agent->isfall = true;
+    if (auto* nav = member.GetComponent<NavMeshAgent>()) nav->SetEnabled(false);
+  });
+  co_await WaitSeconds(0.1f);
+  crowd::ForEachMember(*PlayerOrigin, [](GameObject& member) {
+    if (auto* body = member.GetComponent<Rigidbody>()) body->drag = 0.001f;
+  });
+}
+
+Routine Player::FallExit() {
+  const float catchSpeed = OptimalCatchSpeed();
+  crowd::ForEachMember(*PlayerOrigin, [catchSpeed](GameObject& member) {
+    auto* nav = member.GetComponent<NavMeshAgent>();
+    if (nav) nav->SetEnabled(true);
+    if (auto* agent = member.GetComponent<Agent>()) agent->isfall = false;
+    if (auto* body = member.GetComponent<Rigidbody>()) body->drag = 100;
+    if (nav) nav->speed = catchSpeed;
+  });
+  co_await WaitSeconds(1.2f);
+  crowd::ForEachMember(*PlayerOrigin, [](GameObject& member) {
+    if (auto* nav = member.GetComponent<NavMeshAgent>()) nav->speed = 0.3f;
+  });
+  lastDistance = 0.8f;
+  DetectRightPole();
+}
+
+}  // namespace td

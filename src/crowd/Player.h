@@ -1,0 +1,56 @@
+#pragma once
+// The leader: owns the crowd's size. Builds the starting troops, applies the gates'
+// arithmetic when it passes through a gate, switches the members into and out of free fall,
+// keeps the count label current and measures how far the crowd spreads sideways.
+
+#include "platform/render/TextMesh.h"
+#include "platform/scene/World.h"
+
+namespace td {
+
+class Move;
+class NavMeshAgent;
+
+class Player : public Behaviour<Player> {
+ public:
+  TD_COMPONENT(Player)
+
+  Ref<Transform> PlayerOrigin;
+  Ref<TextMesh> TotalAgentText;
+  Ref<GameObject> PlayerTemplate;
+  Ref<Move> moves;  // only its isCatching flag is read
+  Ref<Move> move;   // receives the crowd half-width
+  float OrigiCount = 1;
+  float divide = 1;
+  float multiply = 0;
+  bool isCheckZone = false;  // gate lock
+  float betweenCenter = 0;
+  float lastDistance = 0;
+
+  void Awake() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void AddNewCharacter();
+  void RefreshCount();
+  void PoleRefresh();
+  void DetectRightPole();
+  float OptimalCatchSpeed() const;
+
+  Routine waiter(Ref<NavMeshAgent> agent);
+  Routine CountRefresh();
+  Routine FallWait();
+  Routine FallExit();
+
+ private:
+  void PlaceMember(float offset, bool withWaiter);
+  void ApplyOperation(int event, int value);
+  void Add(int value);
+  void Multiply(int value);
+  void Divide(int value);
+  void Subtract(int value);
+  void DestroyChildAt(int position, bool unlessUI);
+  void SetLabel(int count);
+  int troopCount() const;
+};
+
+}  // namespace td
