@@ -1,0 +1,20 @@
+#pragma once
+// A volume below the road where falling troop members are lost.
+
+#include "platform/render/TextMesh.h"
+#include "platform/scene/World.h"
+
+namespace td {
+
+class FallPlane : public Behaviour<FallPlane> {
+ public:
+  TD_COMPONENT(FallPlane)
+
+  Ref<GameObject> AgentOrigin;
+  Ref<TextMesh> TotalAgentText;
+
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace td

@@ -1,0 +1,54 @@
+#include "hazards/Ramp.h"
+
+#include "crowd/Agent.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace td {
+
+namespace {
+void SetRunning(GameObject& member, bool on) {
+  if (auto* nav = member.GetComponent<NavMeshAgent>()) nav->SetEnabled(on);
+  if (auto* agent = member.GetComponent<Agent>()) agent->SetEnabled(on);
+}
+}  // namespace
+
+void Ramp::OnTriggerEnter(Collider& other) {
+  GameObject& member = other.gameObject();
+  if (!member.CompareTag("Agent")) return;
+  SetRunning(member, false);
+  if (auto* body = member.GetComponent<Rigidbody>()) {
+    body->drag = 5;
+    body->mass = 3;
+    body->AddForce({0, 100 * force, 80 * force});
+  }
+  if (force > 3) {
+    StartRoutine(wait(member));
+  } else {
+    StartRoutine(waitlow(member));
+  }
+}
+
+Routine Ramp::wait(Ref<GameObject> member) { return Flight(member, 0.65f, 3.4f); }
+
+Routine Ramp::waitlow(Ref<GameObject> member) { return Flight(member, 1.1f, 4.0f); }
+
+// Each step checks the member still exists: an obstacle or a fall may take it mid-flight.
+Routine Ramp::Flight(Ref<GameObject> member, float flightSeconds, float landingSpeed) {
+  co_await WaitSeconds(flightSeconds);
+  if (member) {
+    SetRunning(*member, true);
+    if (auto* nav = member->GetComponent<NavMeshAgent>()) nav->speed = landingSpeed;
+  }
+  co_await WaitSeconds(0.1f);
+  if (member) {
+    if (auto* body = member->GetComponent<Rigidbody>()) {
+      body->drag = 6000;
+      body->mass = 10;
+    }
+    if (auto* nav = member->GetComponent<NavMeshAgent>()) nav->speed = 0.5f;
+  }
+}
+
+}  // namespace td
