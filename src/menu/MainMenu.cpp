@@ -1,0 +1,154 @@
+#include "menu/MainMenu.h"
+
+#include <string>
+
+#include "ads/BannerAds.h"
+#include "ads/RewardedAds.h"
+#include "content/Scenes.h"
+#include "crowd/Player.h"
+#include "menu/Upgrade.h"
+#include "platform/ui/Image.h"
+#include "runend/GameOver.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+
+constexpr int kLastLevelIndex = 39;
+constexpr int kLoopBackIndex = 12;  // after the last level the game continues here
+enum RewardType { kSkipLevel = 3, kFinishBonus = 4 };
+
+void SetLabel(const Ref<Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+std::string LevelLabel(int level) { return std::to_string(level) + "\nLVL"; }
+
+void Deactivate(const Ref<GameObject>& object) {
+  if (object) object->SetActive(false);
+}
+
+// A setting's cross is shown while the setting is off; a value other than 0 or 1 leaves the
+// cross as the scene has it.
+void ShowCross(const StoredKey& flag, const Ref<GameObject>& cross) {
+  Image* image = cross ? cross->GetComponent<Image>() : nullptr;
+  if (!image) return;
+  const int value = StoredSettings::ReadInt(flag);
+  if (value == 0) image->SetEnabled(true);
+  if (value == 1) image->SetEnabled(false);
+}
+
+}  // namespace
+
+void MainMenu::Awake() {
+  FillLabels();
+  LookUp();
+  ShowCrosses();
+  CheckIsItFullLevel();
+}
+
+void MainMenu::FillLabels() {
+  SetLabel(TroopLevel, LevelLabel(StoredSettings::ReadInt(keys::TroopLevel)));
+  SetLabel(IncomeLevel, LevelLabel(StoredSettings::ReadInt(keys::IncomeLevel)));
+  SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
+  SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
+  SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+  SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::ReadInt(keys::LevelC) + 1));
+}
+
+void MainMenu::LookUp() {
+  World& w = world();
+  if (GameObject* origin = w.Find("/PlayerOrigin")) PlayerOrigin = origin->transform();
+  if (GameObject* leader = w.Find("/PlayerOrigin/Player")) player = leader->GetComponent<Player>();
+  CWheel = w.Find("/Canvas/Start/ColorChange/MyColorWheel");
+  tcoin = w.Find("/Canvas/Start/StartTroop/Coin");
+  tarrow = w.Find("/Canvas/Start/StartTroop/arrow");
+  icoin = w.Find("/Canvas/Start/Income/Coin");
+  iarrow = w.Find("/Canvas/Start/Income/arrow");
+  vibrateX = w.Find("/Canvas/Start/vibration/ex");
+  musicX = w.Find("/Canvas/Start/music/ex");
+  soundX = w.Find("/Canvas/Start/sound/ex");
+  if (GameObject* ads = w.Find("/Advertisment")) rewarded = ads->GetComponent<RewardedAds>();
+  getBonus = w.Find("/Canvas/Finished/getbonus");
+  nextlevelBtn = w.Find("/Canvas/Finished/Nextlvl");
+}
+
+void MainMenu::ShowCrosses() {
+  ShowCross(keys::isVibration, vibrateX);
+  ShowCross(keys::isSound, soundX);
+  ShowCross(keys::isMusic, musicX);
+}
+
+void MainMenu::UpgradeTroops() {
+  if (upgrade::Buy(keys::TroopLevel, keys::TroopPrice)) {
+    SetLabel(TroopLevel, LevelLabel(StoredSettings::ReadInt(keys::TroopLevel)));
+    SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
+    SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+    // The crowd on the start screen grows at once.
+    if (player) player->AddNewCharacter();
+  }
+  CheckIsItFullLevel();
+}
+
+void MainMenu::UpgradeIncome() {
+  if (upgrade::Buy(keys::IncomeLevel, keys::IncomePrice)) {
+    SetLabel(IncomeLevel, LevelLabel(StoredSettings::ReadInt(keys::IncomeLevel)));
+    SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
+    SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+  }
+  CheckIsItFullLevel();
+}
+
+void MainMenu::CheckIsItFullLevel() {
+  // Nothing is activated again here: a new scene starts from the scene's own state.
+  if (StoredSettings::ReadInt(keys::TroopLevel) > upgrade::kLastBuyableLevel) {
+    if (TroopPrice) Deactivate(Ref<GameObject>(TroopPrice->gameObject()));
+    Deactivate(tarrow);
+    Deactivate(tcoin);
+  }
+  if (StoredSettings::ReadInt(keys::IncomeLevel) > upgrade::kLastBuyableLevel) {
+    if (IncomePrice) Deactivate(Ref<GameObject>(IncomePrice->gameObject()));
+    Deactivate(iarrow);
+    Deactivate(icoin);
+  }
+}
+
+void MainMenu::NextLevel() {
+  const int level = StoredSettings::ReadInt(keys::Level);
+  StoredSettings::WriteInt(keys::Level, level == kLastLevelIndex ? kLoopBackIndex : level + 1);
+  StoredSettings::WriteInt(keys::LevelC, StoredSettings::ReadInt(keys::LevelC) + 1);
+  DestroyBannerAndLoad();
+}
+
+void MainMenu::Restart() { DestroyBannerAndLoad(); }
+
+void MainMenu::DestroyBannerAndLoad() {
+  if (banner) banner->DestroyBanner();
+  world().LoadScene(kLevelScene);
+}
+
+void MainMenu::SkipLevel() {
+  StoredSettings::WriteInt(keys::RewardType, kSkipLevel);
+  if (rewarded) rewarded->ShowAd();
+}
+
+void MainMenu::GetBonus() {
+  StoredSettings::WriteInt(keys::RewardType, kFinishBonus);
+  if (rewarded) rewarded->ShowAd();
+}
+
+void MainMenu::GetFinishBonus() {
+  Deactivate(getBonus);
+  Deactivate(nextlevelBtn);
+  if (coinAnim) coinAnim->SetActive(true);
+  GameOver::Instance(world()).FinishBonus();
+  StartRoutine(NextWaiter());
+}
+
+Routine MainMenu::NextWaiter() {
+  co_await WaitSeconds(3);
+  NextLevel();
+}
+
+}  // namespace td

@@ -1,0 +1,63 @@
+#pragma once
+// The start screen and the way on: fills the start screen from the store, sells the two
+// upgrades (troops: one more member at every start; income: more coins at every finish) and
+// moves the player to the next level, the same level again, past a failed level or to the finish
+// bonus after a rewarded video.
+
+#include "platform/scene/World.h"
+#include "platform/ui/Text.h"
+
+namespace td {
+
+class BannerAds;
+class GameStart;
+class Player;
+class RewardedAds;
+
+class MainMenu : public Behaviour<MainMenu> {
+ public:
+  TD_COMPONENT(MainMenu)
+
+  // Labels set in the scene.
+  Ref<Text> TroopLevel;
+  Ref<Text> TroopPrice;
+  Ref<Text> IncomeLevel;
+  Ref<Text> IncomePrice;
+  Ref<Text> TotalCoin;
+  Ref<Text> LevelCount;
+  // Looked up at creation.
+  Ref<Player> player;
+  Ref<Transform> PlayerOrigin;
+  Ref<GameObject> CWheel, tcoin, icoin, tarrow, iarrow, vibrateX, musicX, soundX, getBonus, nextlevelBtn;
+  Ref<RewardedAds> rewarded;
+  // Set in the scene.
+  Ref<GameObject> coinAnim;
+  Ref<GameStart> gstart;
+  Ref<GameObject> StartThings, Giftprep, GiftConnect, NoConnect, Finishedp;
+  Ref<BannerAds> banner;
+  // Run state.
+  bool isClicked = false;  // a rewarded video is on screen or the wheel turns
+  int randomvalue = 0;
+  int finalAngle = 0;
+  float timeInterval = 0;
+
+  void Awake() override;
+
+  void UpgradeTroops();
+  void UpgradeIncome();
+  void CheckIsItFullLevel();
+  void NextLevel();
+  void Restart();
+  void SkipLevel();
+  void GetBonus();
+  void GetFinishBonus();
+  Routine NextWaiter();
+
+ private:
+  void LookUp();
+  void FillLabels();
+  void ShowCrosses();
+  void DestroyBannerAndLoad();
+};
+
+}  // namespace td

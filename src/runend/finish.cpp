@@ -1,0 +1,80 @@
+#include "runend/finish.h"
+
+#include "crowd/Agent.h"
+#include "crowd/CameraFollow.h"
+#include "crowd/Crowd.h"
+#include "crowd/Move.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace td {
+
+void finish::Awake() {
+  if (GameObject* origin = world().Find("/PlayerOrigin")) {
+    playerOrigin = origin->transform();
+    move = origin->GetComponent<Move>();
+  }
+  camera = Camera::main(world());
+  Water = world().Find("/MainCamera/water");
+}
+
+void finish::OnTriggerEnter(Collider& other) {
+  GameObject& member = other.gameObject();
+  if (!member.CompareTag("Agent") || isThrow) return;
+  StartRoutine(waterStablyzer());
+  rb = member.GetComponent<Rigidbody>();
+  // Only physics moves the thrown member from now on.
+  if (auto* nav = member.GetComponent<NavMeshAgent>()) nav->SetEnabled(false);
+  if (auto* agent = member.GetComponent<Agent>()) agent->SetEnabled(false);
+  const Vector3 p = member.transform().position();
+  member.transform().SetPosition({0, p.y + 1, p.z});
+  if (camera) {
+    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->SetEnabled(false);
+    camera->transform().SetParent(&member.transform(), true);
+  }
+  if (move) move->SetEnabled(false);
+  ThrowPower = playerOrigin ? crowd::TroopCount(*playerOrigin) : 0;
+  if (rb) {
+    rb->drag = 2;
+    rb->mass = 2;
+    const float power = static_cast<float>(ThrowPower) * 0.5f + 20.0f;
+    rb->AddForce({0, 100 * power, 175 * power});
+  }
+  StartRoutine(wait(member.transform()));
+  isThrow = true;
+  if (camera) camera->transform().Translate({0, -1, 4});
+  member.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+}
+
+// The development key: once a member flies, F gives it a much harder push.
+void finish::Update() {
+  if (!isThrow || !Input::Of(world()).GetKeyDown(Key::F) || !rb) return;
+  rb->drag = 0.28f;
+  rb->mass = 3;
+  rb->AddForce({0, 3000, 3000});
+}
+
+// Whatever the physics does sideways, the thrown member flies along the centre line.
+Routine finish::wait(Ref<Transform> member) {
+  while (member) {
+    const Vector3 p = member->position();
+    member->SetPosition({0, p.y, p.z});
+    co_await EndOfFrame();
+  }
+}
+
+// The water keeps the x and z its parent gives it, held at height 0 and at a fixed tilt.
+Routine finish::waterStablyzer() {
+  for (;;) {
+    if (Water) {
+      const Vector3 p = Water->transform().position();
+      Water->transform().SetPosition({p.x, 0, p.z});
+      Water->transform().SetRotation(Quaternion::Euler(-20, 0, 0));
+    }
+    co_await EndOfFrame();
+  }
+}
+
+}  // namespace td

@@ -1,0 +1,113 @@
+// The run's two ends: the failure check's thresholds, the coin award in single precision, the
+// bonus bands, the interstitial pacing and the bonus count-up.
+
+#include <gtest/gtest.h>
+
+#include "runend/GameOver.h"
+#include "support/CrowdFixture.h"
+
+namespace td::test {
+namespace {
+
+TEST(CoinAward, SinglePrecisionInTheStatedOrder) {
+  struct Case {
+    int troops, income, bonus, coins;
+  };
+  const Case cases[] = {
+      {50, 1, 2, 18}, {50, 8, 5, 33},  // the exact decimal product would give 34
+      {0, 1, 5, 15},  {100, 15, 0, 15}, {1, 1, 1, 15}, {200, 15, 10, 15 + static_cast<int>(152.0f * 1.525f)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GameOver::CoinAward(c.troops, c.income, c.bonus), c.coins) << c.troops << " " << c.income << " " << c.bonus;
+}
+
+TEST(CoinAward, BonusBandsAtTheirEdges) {
+  struct Case {
+    int award;
+    const char* label;
+    int extra;
+  };
+  const Case cases[] = {{15, "x5", 60},  {40, "x5", 160}, {41, "x4", 123}, {79, "x4", 237},
+                        {80, "x3", 160}, {199, "x3", 398}, {200, "x2", 200}};
+  for (const Case& c : cases) {
+    const auto band = GameOver::BonusBand(c.award);
+    EXPECT_STREQ(band.label, c.label) << c.award;
+    EXPECT_EQ(band.extra, c.extra) << c.award;
+  }
+}
+
+TEST(Pacing, ThePacingNumberFollowsRewardsAndSessions) {
+  struct Case {
+    int watched, sessions, expected;
+  };
+  auto store = SqliteStore::InMemory();
+  StoredSettings::Use(store.get());
+  StoredSettings::WriteInt(keys::AdsFreq1, 3);
+  StoredSettings::WriteInt(keys::AdsFreq2, 7);
+  World world;
+  GameOver& over = GameOver::Instance(world);
+  for (const Case c : {Case{3, 2, 7}, Case{2, 9, 3}, Case{2, 10, 7}, Case{0, 0, 3}}) {
+    StoredSettings::WriteInt(keys::WatchedRewardedCount, c.watched);
+    StoredSettings::WriteInt(keys::PlayedSession, c.sessions);
+    EXPECT_EQ(over.AdsPerPlay(), c.expected) << c.watched << " " << c.sessions;
+  }
+  StoredSettings::Use(nullptr);
+}
+
+class RunEnd : public ::testing::Test, public CrowdLevel {};
+
+TEST_F(RunEnd, OverItActsAtOneMemberAndGameOversOnlyAtNone) {
+  Build(2);
+  GameOver& over = GameOver::Instance(world);
+  over.GameOvers();
+  over.OverIt();
+  EXPECT_FALSE(over.isOvered);
+  world.Destroy(member(0));
+  Frames(1);
+  over.GameOvers();
+  EXPECT_FALSE(over.isOvered) << "one member left";
+  over.OverIt();
+  EXPECT_TRUE(over.isOvered);
+  EXPECT_EQ(world.time().timeScale(), 0);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1);
+  over.OverIt();
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1) << "once per scene";
+}
+
+TEST_F(RunEnd, AFailureCountsASessionOnlyWhileFailuresTriggerAds) {
+  StoredSettings::WriteInt(keys::IsFailTriggerAds, 0);
+  Build(1);
+  world.Destroy(member(0));
+  Frames(1);
+  GameOver::Instance(world).GameOvers();
+  EXPECT_EQ(StoredSettings::ReadInt(keys::PlayedSession), 0);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1);
+}
+
+TEST_F(RunEnd, AFinishPaysOnceAndTheBonusCountsUpOneCoinAFrame) {
+  Build(50);
+  StoredSettings::WriteInt(keys::TotalCoins, 500);
+  GameOver& over = GameOver::Instance(world);
+  over.Finished(2);
+  over.Finished(5);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), 518);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::CurrentEarn), 72);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::PlayedSession), 1) << "a second finish changes nothing";
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1);
+  EXPECT_EQ(over.earnedMoneywithoutBonus, 18);
+
+  over.FinishBonus();
+  EXPECT_EQ(over.raiseAmount, 1);
+  Frames(1);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), 590) << "credited at the end of the first frame";
+  Frames(70);
+  EXPECT_EQ(over.raiseAmount, 72);
+  Frames(10);
+  EXPECT_EQ(over.raiseAmount, 72);
+  over.FinishBonus();
+  Frames(5);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), 590) << "a second bonus credits nothing more";
+}
+
+}  // namespace
+}  // namespace td::test
