@@ -1,6 +1,7 @@
 #include "ads/RewardedAds.h"
 
 #include "ads/AdUnits.h"
+#include "menu/GiftRew.h"
 #include "menu/MainMenu.h"
 #include "state/StoredSettings.h"
 
@@ -11,7 +12,10 @@ enum RewardType { kNone = 0, kColourWheel = 1, kGift = 2, kSkipLevel = 3, kFinis
 }  // namespace
 
 void RewardedAds::Start() {
-  if (GameObject* canvas = world().Find("/Canvas")) mainmenu = canvas->GetComponent<MainMenu>();
+  if (GameObject* canvas = world().Find("/Canvas")) {
+    mainmenu = canvas->GetComponent<MainMenu>();
+    giftRew = canvas->GetComponent<GiftRew>();
+  }
   rewardedAd_ID = ad_units::kRewarded;
   RequestRewardedVideo();
 }
@@ -35,9 +39,21 @@ void RewardedAds::ShowAd() {
 void RewardedAds::HandleUserEarnedReward(const Reward&) {
   StoredSettings::WriteInt(keys::WatchedRewardedCount, StoredSettings::ReadInt(keys::WatchedRewardedCount) + 1);
   const int type = StoredSettings::ReadInt(keys::RewardType);
-  if (mainmenu) {
-    if (type == kSkipLevel) mainmenu->NextLevel();
-    if (type == kFinishBonus) mainmenu->GetFinishBonus();
+  switch (type) {
+    case kColourWheel:
+      if (mainmenu) mainmenu->StartRoutine(mainmenu->Spin());
+      break;
+    case kGift:
+      if (giftRew) giftRew->ShowGiftReward();
+      break;
+    case kSkipLevel:
+      if (mainmenu) mainmenu->NextLevel();
+      break;
+    case kFinishBonus:
+      if (mainmenu) mainmenu->GetFinishBonus();
+      break;
+    default:
+      break;
   }
   StoredSettings::WriteInt(keys::RewardType, kNone);
   RequestRewardedVideo();

@@ -11,6 +11,7 @@
 
 namespace td {
 
+class GiftRew;
 class MainMenu;
 
 class RewardedAds : public Behaviour<RewardedAds> {
@@ -18,6 +19,7 @@ class RewardedAds : public Behaviour<RewardedAds> {
   TD_COMPONENT(RewardedAds)
 
   Ref<MainMenu> mainmenu;
+  Ref<GiftRew> giftRew;
   std::shared_ptr<RewardedAd> rewardedAd;
   std::string rewardedAd_ID;
 

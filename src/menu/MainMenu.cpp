@@ -6,7 +6,13 @@
 #include "ads/RewardedAds.h"
 #include "content/Scenes.h"
 #include "crowd/Player.h"
+#include "crowd/Crowd.h"
+#include "crowd/GameStart.h"
+#include "menu/ColorPicker.h"
+#include "menu/SpriteColor.h"
 #include "menu/Upgrade.h"
+#include "platform/device/Device.h"
+#include "platform/device/Random.h"
 #include "platform/ui/Image.h"
 #include "runend/GameOver.h"
 #include "state/StoredSettings.h"
@@ -17,7 +23,7 @@ namespace {
 
 constexpr int kLastLevelIndex = 39;
 constexpr int kLoopBackIndex = 12;  // after the last level the game continues here
-enum RewardType { kSkipLevel = 3, kFinishBonus = 4 };
+enum RewardType { kColourWheel = 1, kSkipLevel = 3, kFinishBonus = 4 };
 
 void SetLabel(const Ref<Text>& label, const std::string& text) {
   if (label) label->text = text;
@@ -69,6 +75,7 @@ void MainMenu::LookUp() {
   vibrateX = w.Find("/Canvas/Start/vibration/ex");
   musicX = w.Find("/Canvas/Start/music/ex");
   soundX = w.Find("/Canvas/Start/sound/ex");
+  if (GameObject* origin = w.Find("/PlayerOrigin")) spriteC = origin->GetComponent<SpriteColor>();
   if (GameObject* ads = w.Find("/Advertisment")) rewarded = ads->GetComponent<RewardedAds>();
   getBonus = w.Find("/Canvas/Finished/getbonus");
   nextlevelBtn = w.Find("/Canvas/Finished/Nextlvl");
@@ -149,6 +156,113 @@ void MainMenu::GetFinishBonus() {
 Routine MainMenu::NextWaiter() {
   co_await WaitSeconds(3);
   NextLevel();
+}
+
+// ---- colour wheel ----
+
+int MainMenu::SectorColor(int angle) {
+  switch (angle) {
+    case 23: return 7;
+    case 68: return 6;
+    case 113: return 5;
+    case 158: return 3;
+    case 203: return 4;
+    case 248: return 0;
+    case 293: return 1;
+    case 338: return 2;
+    default: return -1;
+  }
+}
+
+void MainMenu::ChangeColor() {
+  if (isClicked) return;  // a video is on screen or the wheel turns
+  StoredSettings::WriteInt(keys::RewardType, kColourWheel);
+  if (rewarded) rewarded->ShowAd();
+  if (!NetworkReachable()) GiftConM();
+}
+
+void MainMenu::SpinReward() { StartRoutine(Spin()); }
+
+namespace {
+int RoundedZ(const GameObject& wheel) { return math::RoundToEven(wheel.transform().localEulerAngles().z); }
+}  // namespace
+
+Routine MainMenu::Spin() {
+  Random* random = world().Service<Random>();
+  randomvalue = random ? random->Range(40, 60) : 40 + static_cast<int>(Random::SystemSeed() % 20);
+  timeInterval = 0.05f;
+  for (int i = 0; i < randomvalue; ++i) {
+    if (CWheel) CWheel->transform().Rotate({0, 0, 1}, 45);
+    // Fast steps to about half the turn, slower ones to 85 %, slow ones at the end.
+    if (i > math::RoundToEven(static_cast<float>(randomvalue) * 0.5f)) timeInterval = 0.1f;
+    if (i > math::RoundToEven(static_cast<float>(randomvalue) * 0.85f)) timeInterval = 0.3f;
+    co_await WaitSeconds(timeInterval);
+  }
+  if (CWheel && RoundedZ(*CWheel) % 45 != 0) CWheel->transform().Rotate({0, 0, 1}, 45);
+  finalAngle = CWheel ? RoundedZ(*CWheel) : 0;
+  const int colour = SectorColor(finalAngle);
+  if (colour >= 0) StoredSettings::WriteInt(keys::PlayerColor, colour);
+  if (PlayerOrigin)
+    crowd::ForEachMember(*PlayerOrigin, [](GameObject& member) {
+      if (auto* picker = member.GetComponent<ColorPicker>()) picker->RefreshColor();
+    });
+  if (spriteC) spriteC->CheckSpriteColor();
+  isClicked = false;
+}
+
+// ---- settings ----
+
+// A flag holding anything but 0 or 1 (written by another tool) is left alone.
+void MainMenu::Toggle(const StoredKey& flag, const Ref<GameObject>& cross) {
+  const int value = StoredSettings::ReadInt(flag);
+  if (value != 0 && value != 1) return;
+  StoredSettings::WriteInt(flag, value == 0 ? 1 : 0);
+  if (!cross) return;
+  if (auto* image = cross->GetComponent<Image>()) image->SetEnabled(value == 1);
+}
+
+void MainMenu::Vibrate() { Toggle(keys::isVibration, vibrateX); }
+void MainMenu::Music() { Toggle(keys::isMusic, musicX); }
+void MainMenu::Sound() { Toggle(keys::isSound, soundX); }
+
+// ---- connection panels ----
+
+bool MainMenu::NetworkReachable() const {
+  const Device* device = world().Service<Device>();
+  return !device || device->isReachable();
+}
+
+void MainMenu::GiftPrepM() {
+  Deactivate(StartThings);
+  if (Giftprep) Giftprep->SetActive(true);
+}
+
+void MainMenu::GiftConM() {
+  Deactivate(StartThings);
+  if (GiftConnect) GiftConnect->SetActive(true);
+  if (gstart) gstart->isConnected = false;
+}
+
+void MainMenu::CloseConnectM() {
+  Deactivate(GiftConnect);
+  Deactivate(Giftprep);
+  if (StartThings) StartThings->SetActive(true);
+  if (gstart) gstart->isConnected = true;
+}
+
+void MainMenu::RetryConM() {
+  if (NetworkReachable()) CloseConnectM();
+}
+
+void MainMenu::NoConnectionM() {
+  Deactivate(StartThings);
+  if (NoConnect) NoConnect->SetActive(true);
+}
+
+void MainMenu::RetryConF() {
+  if (!NetworkReachable()) return;
+  Deactivate(NoConnect);
+  if (Finishedp) Finishedp->SetActive(true);
 }
 
 }  // namespace td

@@ -6,6 +6,7 @@
 
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"
+#include "state/StoredKeys.h"
 
 namespace td {
 
@@ -13,6 +14,7 @@ class BannerAds;
 class GameStart;
 class Player;
 class RewardedAds;
+class SpriteColor;
 
 class MainMenu : public Behaviour<MainMenu> {
  public:
@@ -29,6 +31,7 @@ class MainMenu : public Behaviour<MainMenu> {
   Ref<Player> player;
   Ref<Transform> PlayerOrigin;
   Ref<GameObject> CWheel, tcoin, icoin, tarrow, iarrow, vibrateX, musicX, soundX, getBonus, nextlevelBtn;
+  Ref<SpriteColor> spriteC;
   Ref<RewardedAds> rewarded;
   // Set in the scene.
   Ref<GameObject> coinAnim;
@@ -53,11 +56,33 @@ class MainMenu : public Behaviour<MainMenu> {
   void GetFinishBonus();
   Routine NextWaiter();
 
+  // The colour wheel: a turn paid for by a rewarded video (ChangeColor), or at once.
+  void ChangeColor();
+  void SpinReward();
+  Routine Spin();
+  // The sector a wheel resting at `angleDegrees` (rounded) points at: the troop colour, or -1.
+  static int SectorColor(int angleDegrees);
+
+  // The three settings, each shown off by a cross over its button.
+  void Vibrate();
+  void Music();
+  void Sound();
+
+  // Connection panels of the start screen and of the results screen.
+  void GiftPrepM();
+  void GiftConM();
+  void CloseConnectM();
+  void RetryConM();
+  void NoConnectionM();
+  void RetryConF();
+
  private:
   void LookUp();
   void FillLabels();
   void ShowCrosses();
   void DestroyBannerAndLoad();
+  void Toggle(const StoredKey& flag, const Ref<GameObject>& cross);
+  bool NetworkReachable() const;
 };
 
 }  // namespace td

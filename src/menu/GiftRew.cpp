@@ -1,0 +1,53 @@
+#include "menu/GiftRew.h"
+
+#include <string>
+
+#include "ads/RewardedAds.h"
+#include "crowd/GameStart.h"
+#include "platform/device/Device.h"
+#include "platform/device/Random.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+constexpr int kGiftType = 2;
+constexpr int kLeastGift = 420;
+constexpr int kMostGift = 779;
+}  // namespace
+
+void GiftRew::Start() {
+  if (GameObject* ads = world().Find("/Advertisment")) rewarded = ads->GetComponent<RewardedAds>();
+}
+
+void GiftRew::GiftBtn() {
+  StoredSettings::WriteInt(keys::RewardType, kGiftType);
+  if (rewarded) rewarded->ShowAd();
+  // Checked after the show attempt, whatever the show did.
+  const Device* device = world().Service<Device>();
+  if (device && !device->isReachable()) GiftConM();
+}
+
+void GiftRew::ShowGiftReward() {
+  if (GiftPanel) GiftPanel->SetActive(true);
+  if (StartPanel) StartPanel->SetActive(false);
+  Random* random = world().Service<Random>();
+  const int amount = random ? random->Range(kLeastGift, kMostGift + 1)
+                            : kLeastGift + static_cast<int>(Random::SystemSeed() % (kMostGift - kLeastGift + 1));
+  if (giftAmount) giftAmount->text = "+ " + std::to_string(amount);
+  StoredSettings::WriteInt(keys::TotalCoins, StoredSettings::ReadInt(keys::TotalCoins) + amount);
+  if (totalCoin) totalCoin->text = std::to_string(StoredSettings::ReadInt(keys::TotalCoins));
+}
+
+void GiftRew::OkBtn() {
+  if (StartPanel) StartPanel->SetActive(true);
+  if (GiftPanel) GiftPanel->SetActive(false);
+}
+
+void GiftRew::GiftConM() {
+  if (StartThings) StartThings->SetActive(false);
+  if (GiftConnect) GiftConnect->SetActive(true);
+  if (gstart) gstart->isConnected = false;
+}
+
+}  // namespace td

@@ -1,0 +1,33 @@
+#pragma once
+// The coin gift of the start screen, paid for by a rewarded video: a panel shows between 420
+// and 779 coins, added to the total at once.
+
+#include "platform/scene/World.h"
+#include "platform/ui/Text.h"
+
+namespace td {
+
+class GameStart;
+class RewardedAds;
+
+class GiftRew : public Behaviour<GiftRew> {
+ public:
+  TD_COMPONENT(GiftRew)
+
+  Ref<RewardedAds> rewarded;
+  Ref<Text> giftAmount;
+  Ref<Text> totalCoin;
+  Ref<GameObject> GiftPanel;
+  Ref<GameObject> StartPanel;
+  Ref<GameObject> StartThings;
+  Ref<GameObject> GiftConnect;
+  Ref<GameStart> gstart;
+
+  void Start() override;
+  void GiftBtn();
+  void ShowGiftReward();
+  void OkBtn();
+  void GiftConM();
+};
+
+}  // namespace td

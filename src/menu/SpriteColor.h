@@ -1,0 +1,23 @@
+#pragma once
+// Tints the crowd's sprite (the ring the crowd runs on) in the troop colour.
+
+#include "platform/render/Color.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/World.h"
+
+namespace td {
+
+class SpriteColor : public Behaviour<SpriteColor> {
+ public:
+  TD_COMPONENT(SpriteColor)
+
+  Ref<MeshRenderer> sprite;
+
+  void Start() override { CheckSpriteColor(); }
+  void CheckSpriteColor();
+
+  // The sprite's colour for a colour index; false for an index outside 0 to 7.
+  static bool ColorFor(int index, Color& color);
+};
+
+}  // namespace td
