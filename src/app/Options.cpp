@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace td {
@@ -9,9 +10,15 @@ const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this help and exit"},
       {"--headless", nullptr, "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
-      {"--frames", "N", "run N frames, then exit (headless)"},
+      {"--frames", "N", "headless: run N frames, then exit (default 60 without --script)"},
+      {"--script", "FILE", "run a scenario script headless and print its reports as JSON lines (see below)"},
       {"--data-dir", "DIR", "folder of the save file (default: $XDG_DATA_HOME/troopdash or ~/.local/share/troopdash)"},
-      {"--scene", "NAME", "start the named content scene instead of the boot scene"},
+      {"--remote-config", "URL|FILE", "where the remote settings come from (default: data/remote-config.json)"},
+      {"--offline", nullptr, "behave as if the device had no network"},
+      {"--seed", "N", "seed of the random source, to repeat a run exactly"},
+      {"--scene", "NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
+      {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen)"},
+      {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
   };
   return table;
 }
@@ -23,15 +30,26 @@ const OptionSpec* Lookup(std::string_view name) {
   return nullptr;
 }
 
-bool ParseCount(std::string_view text, long& out) {
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && out >= 0;
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options options;
+  auto bad = [&error](std::string line) {
+    error = "troopdash: " + std::move(line);
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view inlineValue;
@@ -42,53 +60,92 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       hasInline = true;
     }
     const OptionSpec* spec = Lookup(arg);
-    if (!spec) {
-      error = "troopdash: unknown option '" + std::string(argv[i]) + "' (see --help)";
-      return std::nullopt;
-    }
+    if (!spec) return bad("unknown option '" + std::string(argv[i]) + "' (see --help)");
     std::string_view value;
     if (spec->value) {
-      if (hasInline) {
-        value = inlineValue;
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        error = "troopdash: option " + std::string(spec->name) + " needs a value " + spec->value;
-        return std::nullopt;
-      }
+      if (hasInline) value = inlineValue;
+      else if (i + 1 < argc) value = argv[++i];
+      else return bad("option " + std::string(spec->name) + " needs a value " + spec->value);
     } else if (hasInline) {
-      error = "troopdash: option " + std::string(spec->name) + " takes no value";
-      return std::nullopt;
+      return bad("option " + std::string(spec->name) + " takes no value");
     }
+    const std::string text(value);
 
     if (arg == "--help") {
       options.help = true;
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--offline") {
+      options.offline = true;
     } else if (arg == "--frames") {
       long frames = 0;
-      if (!ParseCount(value, frames)) {
-        error = "troopdash: --frames needs a whole number of frames, not '" + std::string(value) + "'";
-        return std::nullopt;
-      }
+      if (!ParseWhole(value, frames) || frames < 0) return bad("--frames needs a whole number of frames, not '" + text + "'");
       options.frames = frames;
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!ParseWhole(value, seed)) return bad("--seed needs a whole number, not '" + text + "'");
+      options.seed = seed;
+    } else if (arg == "--at") {
+      double at = 0;
+      if (!ParseSeconds(value, at)) return bad("--at needs a number of seconds, not '" + text + "'");
+      options.at = at;
+    } else if (text.empty()) {
+      return bad("option " + std::string(spec->name) + " needs a value " + spec->value);
     } else if (arg == "--data-dir") {
-      options.dataDir = std::string(value);
+      options.dataDir = text;
     } else if (arg == "--scene") {
-      options.scene = std::string(value);
+      options.scene = text;
+    } else if (arg == "--remote-config") {
+      options.remoteConfig = text;
+    } else if (arg == "--script") {
+      options.script = text;
+    } else if (arg == "--screenshot") {
+      if (!text.ends_with(".png")) return bad("--screenshot writes a PNG file: '" + text + "' does not end in .png");
+      options.screenshot = text;
     }
   }
+  if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
+  if (!options.screenshot.empty() && (options.headless || !options.script.empty()))
+    return bad("--screenshot needs window mode, not --headless or --script");
   return options;
 }
 
 std::string HelpText() {
-  std::string text = "Usage: troopdash [OPTIONS]\n\nTroop Dash: steer a running crowd through gates, hazards and fights.\n\nOptions:\n";
+  std::string text =
+      "Usage: troopdash [OPTIONS]\n\n"
+      "Troop Dash: steer a running crowd through gates, hazards and fights.\n"
+      "Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) it plays headless.\n\n"
+      "Options:\n";
   for (const OptionSpec& spec : OptionTable()) {
     std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
-    if (left.size() < 22) left.resize(22, ' ');
+    if (left.size() < 26) left.resize(26, ' ');
     else left += "  ";
     text += left + spec.help + "\n";
   }
+  text +=
+      "\nScenario scripts (--script): one command a line, '#' starts a comment. Commands that\n"
+      "report print one JSON object a line on stdout; nothing else goes to stdout. A bad line\n"
+      "stops the run with one line on stderr (file:line: fault) and exit code 2.\n"
+      "  store set KEY VALUE        write a stored integer\n"
+      "  store get KEY              {\"store\":{\"KEY\":VALUE}}, null when never written\n"
+      "  launch                     start the app: the boot scene, which loads the level scene\n"
+      "  frames N | seconds S       advance N frames, or S seconds of 60 frames\n"
+      "  touch down X Y | touch move X Y | touch up\n"
+      "                             touch 0 in window pixels (the window is 720 x 1280)\n"
+      "  drag DX DY FRAMES          down at 360,400, equal moves over FRAMES frames, then up\n"
+      "  tap PATH                   press the button at PATH as a finger would\n"
+      "                             {\"tap\":{\"path\":P,\"pressed\":bool}}\n"
+      "  network on | network off   reachability\n"
+      "  ad fill on | ad fill off   whether the simulated ad network fills requests\n"
+      "  ad earn | ad close | ad fail\n"
+      "                             answer the ad on screen (in a script an ad stays up until answered)\n"
+      "                             {\"ad\":{\"answered\":bool,\"kind\":\"interstitial\"|\"rewarded\"|null}}\n"
+      "  remote KEY=VALUE ...       what remote fetches return from now on\n"
+      "  inspect PATH               {\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n"
+      "                             \"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}\n"
+      "  dump                       {\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n"
+      "                             \"origin\",\"ads\":{...},\"vibrations\"}}\n"
+      "  quit                       close the app (the store is committed)\n";
   return text;
 }
 

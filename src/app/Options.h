@@ -1,6 +1,8 @@
 #pragma once
-// Command-line options of troopdash. A bad option gives one line on stderr and exit code 2.
+// Command-line options of troopdash. A bad option or value gives one line on stderr and exit
+// code 2.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,12 @@ struct Options {
   std::optional<long> frames;   // headless: run this many frames of 1/60 s, then exit
   std::string dataDir;          // empty: the user's data folder
   std::string scene;            // a named content scene instead of the boot scene
+  std::string remoteConfig;     // URL or file; empty: data/remote-config.json
+  bool offline = false;         // the network counts as unreachable
+  std::optional<uint64_t> seed; // of the random source; empty: from the system
+  std::string script;           // a scenario to run (headless)
+  std::string screenshot;       // window mode: write this PNG ...
+  std::optional<double> at;     // ... after this many seconds of game frames (default 2)
 };
 
 struct OptionSpec {

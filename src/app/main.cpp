@@ -1,23 +1,81 @@
-// troopdash: the game. Window mode and headless mode share one world and one store.
+// troopdash: the game. Window mode, headless mode, the scenario runner and the no-display
+// fallback share one Engine (Engine.h), so they run the same world and services.
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "app/Engine.h"
 #include "app/Options.h"
+#include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
-#include "platform/scene/World.h"
+#include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
-#include "platform/store/SqliteStore.h"
-#include "state/StoredSettings.h"
 
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// Without a display the game plays this long headless, then stops.
+constexpr double kFallbackSeconds = 30;
+constexpr double kProgressEverySeconds = 5;
 
-int RunHeadless(td::World& world, td::SettingsStore& store, long frames) {
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool IsUrl(const std::string& source) { return source.starts_with("http://") || source.starts_with("https://"); }
+
+int RunFrames(td::Engine& engine, long frames) {
+  for (long i = 0; i < frames; ++i) engine.Frame(kHeadlessFrame);
+  return 0;
+}
+
+int RunUnattended(td::Engine& engine) {
+  const long frames = std::lround(kFallbackSeconds * 60);
+  const long every = std::lround(kProgressEverySeconds * 60);
+  for (long i = 1; i <= frames; ++i) {
+    engine.Frame(kHeadlessFrame);
+    if (i % every == 0)
+      std::printf("troopdash: %.0f s played, scene %d, %zu objects\n", i / 60.0, engine.world().sceneIndex(),
+                  engine.world().objectCount());
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds) {
+  // Game frames of exactly 1/60 s, so the picture shows the same moment however slowly the
+  // software renderer draws.
+  const long frames = std::max(1L, std::lround(atSeconds * 60));
   for (long i = 0; i < frames; ++i) {
-    world.Frame(kHeadlessFrame);
-    store.Commit();  // a crash loses at most the current frame
+    if (!engine.PumpEvents()) return 0;
+    engine.Frame(kHeadlessFrame);
+    if (i + 1 < frames) engine.window()->Present();
+  }
+  std::string error;
+  if (!engine.window()->SaveScreenshot(path, error)) {
+    std::fprintf(stderr, "troopdash: cannot write the screenshot '%s': %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "troopdash: wrote %s (%s video driver)\n", path.c_str(), engine.window()->videoDriver().c_str());
+  return 0;
+}
+
+int RunWindow(td::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (engine.PumpEvents()) {
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();  // the world caps it at 1/3 s
+    last = now;
+    engine.Frame(dt);
+    engine.window()->Present();
   }
   return 0;
 }
@@ -35,24 +93,59 @@ int main(int argc, char** argv) {
     std::fputs(td::HelpText().c_str(), stdout);
     return 0;
   }
+  if (!options->remoteConfig.empty() && !IsUrl(options->remoteConfig) &&
+      !std::filesystem::is_regular_file(options->remoteConfig)) {
+    std::fprintf(stderr, "troopdash: --remote-config: no such file '%s'\n", options->remoteConfig.c_str());
+    return 2;
+  }
+  if (!options->script.empty() && !std::filesystem::is_regular_file(options->script)) {
+    std::fprintf(stderr, "troopdash: --script: no such file '%s'\n", options->script.c_str());
+    return 2;
+  }
 
-  const auto dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
-  auto store = td::SqliteStore::Open(dataDir);
-  td::StoredSettings::Use(store.get());
+  const bool screenshot = !options->screenshot.empty();
+  bool headless = options->headless || !options->script.empty();
+  bool unattended = false;
+  if (!headless && !screenshot && !HasDisplay()) {
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless\n");
+    headless = unattended = true;
+  }
+  // SDL would pick its offscreen driver by itself, but only after trying the others.
+  if (screenshot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-  td::World world;
-  td::RegisterScenes(world);
+  td::EngineSettings settings;
+  settings.window = !headless;
+  settings.hiddenWindow = screenshot;
+  settings.dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  settings.remoteConfig = options->remoteConfig;
+  settings.offline = options->offline;
+  settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();
+  auto engine = td::Engine::Create(std::move(settings), error);
+  if (!engine) {
+    std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+
   int first = td::kBootScene;
   if (!options->scene.empty()) {
-    first = world.SceneIndex(options->scene);
+    first = engine->world().SceneIndex(options->scene);
     if (first < 0) {
-      std::fprintf(stderr, "troopdash: no content scene named '%s'\n", options->scene.c_str());
+      std::fprintf(stderr, "troopdash: --scene: no content scene named '%s'\n", options->scene.c_str());
       return 2;
     }
   }
-  world.LoadSceneNow(first);
 
-  const int rc = RunHeadless(world, *store, options->frames.value_or(60));
-  td::StoredSettings::Use(nullptr);
-  return rc;
+  if (!options->script.empty()) return td::RunScenarioFile(*engine, options->script, first, std::cout);
+
+  engine->Launch(first);
+  if (unattended) {
+    engine->ads().SetAutoClose(true);
+    return RunUnattended(*engine);
+  }
+  if (headless) {
+    engine->ads().SetAutoClose(true);
+    return RunFrames(*engine, options->frames.value_or(60));
+  }
+  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0));
+  return RunWindow(*engine);
 }

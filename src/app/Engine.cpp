@@ -1,0 +1,144 @@
+#include "app/Engine.h"
+
+#include <filesystem>
+
+#include "app/AdOverlay.h"
+#include "content/Scenes.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SdlAudio.h"
+#include "platform/device/SdlRumble.h"
+#include "platform/nav/DetourNavigation.h"
+#include "platform/physics/BulletPhysics.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/store/SqliteStore.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+  // The world goes first: its components still reach the services while they leave.
+  world_.reset();
+  overlay_.reset();
+  if (store_) store_->Commit();
+  if (StoredSettings::Current() == store_.get()) StoredSettings::Use(nullptr);
+}
+
+std::string Engine::DefaultRemoteConfig() {
+  // Run from the source tree or from the build folder beside it.
+  if (std::filesystem::exists("data/remote-config.json")) return "data/remote-config.json";
+  return std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json";
+}
+
+std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& error) {
+  std::unique_ptr<Engine> engine(new Engine());
+  Engine& e = *engine;
+  e.store_ = settings.store ? std::move(settings.store) : SqliteStore::Open(settings.dataDir);
+  StoredSettings::Use(e.store_.get());
+  e.random_ = Random(settings.seed);
+  if (settings.offline) e.device_.SetReachable(false);
+  e.remote_ = std::make_unique<RemoteConfig>(
+      settings.remoteConfig.empty() ? DefaultRemoteConfig() : settings.remoteConfig, &e.device_);
+  e.physics_ = std::make_unique<BulletPhysics>();
+  e.navigation_ = std::make_unique<DetourNavigation>();
+
+  if (settings.window) {
+    WindowOptions options;
+    options.hidden = settings.hiddenWindow;
+    e.window_ = Window::Open(options, error);
+    if (!e.window_) return nullptr;
+    e.renderer_ = Renderer::Create(*e.window_, error);
+    if (!e.renderer_) return nullptr;
+    e.audio_ = SdlAudio::Open();  // nullptr: silent
+    e.rumble_ = std::make_unique<SdlRumble>();
+    e.device_.SetRumble([rumble = e.rumble_.get()](int ms) { rumble->Rumble(ms); });
+    e.input_.SetWindowSize(e.window_->sizePixels());
+  } else {
+    // Headless runs repeat exactly: a fetch completes at the next frame, whatever its thread did.
+    e.remote_->SetDeterministic(true);
+  }
+
+  e.world_ = std::make_unique<World>();
+  World& world = *e.world_;
+  world.Provide<Input>(&e.input_);
+  world.Provide<Device>(&e.device_);
+  world.Provide<Random>(&e.random_);
+  world.Provide<AdService>(&e.ads_);
+  world.Provide<SimulatedAdNetwork>(&e.ads_);
+  world.Provide<RemoteConfig>(e.remote_.get());
+  world.Provide<Physics>(e.physics_.get());
+  world.Provide<Navigation>(e.navigation_.get());
+  if (e.audio_) world.Provide<Audio>(e.audio_.get());
+  world.AddSystem(*e.physics_);
+  world.AddSystem(e.input_);
+  world.AddSystem(e.ads_);
+  world.AddSystem(*e.remote_);
+  world.AddSystem(*e.navigation_);
+  if (e.window_) {
+    e.overlay_ = std::make_unique<AdOverlay>(e.ads_);
+    world.AddSystem(*e.overlay_);
+    world.AddSystem(*e.renderer_);
+  }
+  e.input_.SetScreenCover(&e.ads_);
+  RegisterScenes(world);
+  return engine;
+}
+
+void Engine::Launch(int sceneIndex) {
+  launched_ = true;
+  world_->LoadSceneNow(sceneIndex);
+}
+
+void Engine::Frame(float seconds) {
+  world_->Frame(seconds);
+  store_->Commit();
+}
+
+bool Engine::PumpEvents() {
+  if (!window_) return true;
+  bool open = true;
+  for (const WindowEvent& ev : window_->PollEvents()) {
+    switch (ev.type) {
+      case WindowEvent::Type::Quit: open = false; break;
+      case WindowEvent::Type::Resized: input_.SetWindowSize(window_->sizePixels()); break;
+      case WindowEvent::Type::MouseDown:
+        if (ev.button == 1 && !finger_) input_.PointerDown(ev.position);
+        break;
+      case WindowEvent::Type::MouseMove:
+        if (!finger_) input_.PointerMove(ev.position);
+        break;
+      case WindowEvent::Type::MouseUp:
+        if (ev.button == 1 && !finger_) input_.PointerUp(ev.position);
+        break;
+      // Touch 0 is the first finger down; others are ignored until it lifts.
+      case WindowEvent::Type::FingerDown:
+        if (!finger_) {
+          finger_ = ev.fingerId;
+          input_.PointerDown(ev.position);
+        }
+        break;
+      case WindowEvent::Type::FingerMove:
+        if (finger_ && ev.fingerId == *finger_) input_.PointerMove(ev.position);
+        break;
+      case WindowEvent::Type::FingerUp:
+        if (finger_ && ev.fingerId == *finger_) {
+          input_.PointerUp(ev.position);
+          finger_.reset();
+        }
+        break;
+      case WindowEvent::Type::KeyDown:
+        if (ev.repeat) break;
+        if (ev.key == 'f') input_.KeyDown(Key::F);
+        if (ev.namedKey == NamedKey::Escape) {
+          input_.KeyDown(Key::Escape);
+          open = false;
+        }
+        break;
+    }
+  }
+  return open;
+}
+
+}  // namespace td

@@ -1,0 +1,97 @@
+#pragma once
+// Engine: the one place where the world meets its services. main() and the tests build the
+// game through it, so both run the same wiring.
+//
+// Owns the store (installed as StoredSettings), the world with the scene registry, and the
+// services in the order the frame needs them: input (step 4), the simulated ad network and the
+// remote configuration (their events arrive at step 4 too, on the main thread), physics
+// (step 3), navigation (step 7), and in window mode the window, the renderer (step 9) and
+// audio. Services are declared before the world, so the world's components are gone before
+// the services they leave.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/device/Device.h"
+#include "platform/device/Random.h"
+#include "platform/input/Input.h"
+#include "platform/remote/RemoteConfig.h"
+#include "platform/scene/World.h"
+#include "platform/store/SettingsStore.h"
+
+namespace td {
+
+class AdOverlay;
+class Audio;
+class BulletPhysics;
+class DetourNavigation;
+class Renderer;
+class SdlRumble;
+class Window;
+
+struct EngineSettings {
+  bool window = false;        // false: headless (no window, no audio device)
+  bool hiddenWindow = false;  // a window that is never shown (screenshots)
+  std::filesystem::path dataDir;
+  std::unique_ptr<SettingsStore> store;  // used instead of dataDir/save.db when given
+  std::string remoteConfig;              // URL or file; empty: the default file
+  bool offline = false;
+  uint64_t seed = 0;
+};
+
+class Engine {
+ public:
+  // Nullptr with `error` set when the window or the renderer cannot be made.
+  static std::unique_ptr<Engine> Create(EngineSettings settings, std::string& error);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  World& world() { return *world_; }
+  SettingsStore& store() { return *store_; }
+  Input& input() { return input_; }
+  Device& device() { return device_; }
+  SimulatedAdNetwork& ads() { return ads_; }
+  RemoteConfig& remote() { return *remote_; }
+  Random& random() { return random_; }
+  Window* window() { return window_.get(); }
+  Renderer* renderer() { return renderer_.get(); }
+
+  // The first scene of a launch, loaded at once.
+  void Launch(int sceneIndex);
+  bool launched() const { return launched_; }
+  // One frame of the world, then the store's commit: a crash loses at most this frame.
+  // [Limit: seconds >= 0, capped at 1/3 s by the world]
+  void Frame(float seconds);
+  // Window mode: hands the window's events to the input. False once the window was closed or
+  // Escape pressed.
+  bool PumpEvents();
+
+  static std::string DefaultRemoteConfig();
+
+ private:
+  Engine();
+
+  std::unique_ptr<SettingsStore> store_;
+  Device device_;
+  Random random_{0};
+  Input input_;
+  SimulatedAdNetwork ads_;
+  std::unique_ptr<RemoteConfig> remote_;
+  std::unique_ptr<BulletPhysics> physics_;
+  std::unique_ptr<DetourNavigation> navigation_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<AdOverlay> overlay_;
+  std::unique_ptr<SdlRumble> rumble_;
+  std::unique_ptr<World> world_;
+  bool launched_ = false;
+  std::optional<int64_t> finger_;  // the finger that is touch 0, while it is down
+};
+
+}  // namespace td

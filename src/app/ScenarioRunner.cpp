@@ -1,0 +1,384 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Engine.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace td {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A drag starts in the band where the screens hold no button, so it always reaches the game.
+constexpr float kDragStartX = 360, kDragStartY = 400;
+
+std::vector<std::string_view> Split(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    size_t j = i;
+    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+template <class T>
+bool Number(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(out)) return false;
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+// Floats printed as their shortest decimal form (0.3, not 0.30000001192092896).
+double Short(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  *result.ptr = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+Json Vec(Vector3 v) { return Json::array({Short(v.x), Short(v.y), Short(v.z)}); }
+
+}  // namespace
+
+std::optional<ScenarioCommand> ParseScenarioLine(std::string_view line, int lineNumber, std::string& fault) {
+  fault.clear();
+  if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  const auto w = Split(line);
+  if (w.empty()) return std::nullopt;
+
+  ScenarioCommand c;
+  c.line = lineNumber;
+  const std::string_view verb = w[0];
+  auto fail = [&fault](std::string why) {
+    fault = std::move(why);
+    return std::nullopt;
+  };
+  auto expectWords = [&](size_t count, const char* usage) {
+    if (w.size() != count) fault = std::string("expected '") + usage + "'";
+    return w.size() == count;
+  };
+  auto onOff = [&](size_t words, ScenarioOp on, ScenarioOp off, const char* usage) {
+    if (w.size() == words && (w.back() == "on" || w.back() == "off")) {
+      c.op = w.back() == "on" ? on : off;
+      return true;
+    }
+    fault = std::string("expected '") + usage + "'";
+    return false;
+  };
+  // The rest of the line after the verb, spaces inside object names kept.
+  auto rest = [&]() { return std::string(Trim(Trim(line).substr(verb.size()))); };
+
+  if (verb == "store") {
+    if (w.size() >= 2 && w[1] == "set") {
+      if (!expectWords(4, "store set KEY VALUE")) return std::nullopt;
+      c.op = ScenarioOp::StoreSet;
+      c.text = w[2];
+      if (!Number(w[3], c.value)) return fail("store set: '" + std::string(w[3]) + "' is not a 32-bit integer");
+    } else if (w.size() >= 2 && w[1] == "get") {
+      if (!expectWords(3, "store get KEY")) return std::nullopt;
+      c.op = ScenarioOp::StoreGet;
+      c.text = w[2];
+    } else {
+      return fail("expected 'store set KEY VALUE' or 'store get KEY'");
+    }
+  } else if (verb == "launch" || verb == "dump" || verb == "quit") {
+    if (!expectWords(1, std::string(verb).c_str())) return std::nullopt;
+    c.op = verb == "launch" ? ScenarioOp::Launch : verb == "dump" ? ScenarioOp::Dump : ScenarioOp::Quit;
+  } else if (verb == "frames") {
+    if (!expectWords(2, "frames N")) return std::nullopt;
+    c.op = ScenarioOp::Frames;
+    if (!Number(w[1], c.frames) || c.frames < 0) return fail("frames: '" + std::string(w[1]) + "' is not a whole number of frames");
+  } else if (verb == "seconds") {
+    if (!expectWords(2, "seconds S")) return std::nullopt;
+    c.op = ScenarioOp::Seconds;
+    double s = 0;
+    if (!Number(w[1], s) || s < 0) return fail("seconds: '" + std::string(w[1]) + "' is not a number of seconds");
+    c.frames = std::lround(s * 60);
+  } else if (verb == "touch") {
+    const std::string_view what = w.size() >= 2 ? w[1] : "";
+    if (what == "up") {
+      if (!expectWords(2, "touch up")) return std::nullopt;
+      c.op = ScenarioOp::TouchUp;
+    } else if (what == "down" || what == "move") {
+      if (!expectWords(4, what == "down" ? "touch down X Y" : "touch move X Y")) return std::nullopt;
+      c.op = what == "down" ? ScenarioOp::TouchDown : ScenarioOp::TouchMove;
+      if (!Number(w[2], c.x) || !Number(w[3], c.y)) return fail("touch: '" + std::string(w[2]) + " " + std::string(w[3]) + "' is not a position in pixels");
+    } else {
+      return fail("expected 'touch down X Y', 'touch move X Y' or 'touch up'");
+    }
+  } else if (verb == "drag") {
+    if (!expectWords(4, "drag DX DY FRAMES")) return std::nullopt;
+    c.op = ScenarioOp::Drag;
+    if (!Number(w[1], c.x) || !Number(w[2], c.y)) return fail("drag: '" + std::string(w[1]) + " " + std::string(w[2]) + "' is not a movement in pixels");
+    if (!Number(w[3], c.frames) || c.frames < 1) return fail("drag: '" + std::string(w[3]) + "' is not a whole number of frames (at least 1)");
+  } else if (verb == "tap" || verb == "inspect") {
+    c.op = verb == "tap" ? ScenarioOp::Tap : ScenarioOp::Inspect;
+    c.text = rest();
+    if (c.text.empty()) return fail(std::string(verb) + " needs the PATH of an object");
+  } else if (verb == "network") {
+    if (!onOff(2, ScenarioOp::NetworkOn, ScenarioOp::NetworkOff, "network on|off")) return std::nullopt;
+  } else if (verb == "ad") {
+    const std::string_view what = w.size() >= 2 ? w[1] : "";
+    if (what == "fill") {
+      if (!onOff(3, ScenarioOp::AdFillOn, ScenarioOp::AdFillOff, "ad fill on|off")) return std::nullopt;
+    } else if (what == "earn" || what == "close" || what == "fail") {
+      if (!expectWords(2, "ad earn|close|fail")) return std::nullopt;
+      c.op = what == "earn" ? ScenarioOp::AdEarn : what == "close" ? ScenarioOp::AdClose : ScenarioOp::AdFail;
+    } else {
+      return fail("expected 'ad fill on|off' or 'ad earn|close|fail'");
+    }
+  } else if (verb == "remote") {
+    c.op = ScenarioOp::Remote;
+    if (w.size() < 2) return fail("remote needs at least one KEY=VALUE");
+    for (size_t i = 1; i < w.size(); ++i) {
+      const size_t eq = w[i].find('=');
+      if (eq == std::string_view::npos || eq == 0 || eq + 1 == w[i].size())
+        return fail("remote: '" + std::string(w[i]) + "' is not KEY=VALUE");
+      c.pairs.emplace_back(std::string(w[i].substr(0, eq)), std::string(w[i].substr(eq + 1)));
+    }
+  } else {
+    return fail("unknown command '" + std::string(verb) + "'");
+  }
+  if (!fault.empty()) return std::nullopt;
+  return c;
+}
+
+bool ParseScenario(std::istream& in, std::vector<ScenarioCommand>& commands, ScenarioError& error) {
+  std::string line, fault;
+  for (int number = 1; std::getline(in, line); ++number) {
+    auto command = ParseScenarioLine(line, number, fault);
+    if (!fault.empty()) {
+      error = {number, fault};
+      return false;
+    }
+    if (command) commands.push_back(std::move(*command));
+  }
+  return true;
+}
+
+ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out, int launchScene)
+    : engine_(engine), out_(out), launchScene_(launchScene) {
+  // Scripts decide reachability themselves, whatever the machine's network is doing: online
+  // unless --offline said otherwise, until a network command.
+  if (!engine_.device().forcedReachability()) engine_.device().SetReachable(true);
+}
+
+bool ScenarioRunner::Run(const std::vector<ScenarioCommand>& commands, ScenarioError& error) {
+  std::string fault;
+  for (const ScenarioCommand& c : commands) {
+    if (!Execute(c, fault)) {
+      error = {c.line, fault};
+      return false;
+    }
+    if (quit_) break;
+  }
+  engine_.store().Commit();
+  return true;
+}
+
+void ScenarioRunner::Frames(long count) {
+  for (long i = 0; i < count; ++i) engine_.Frame(kFrame);
+}
+
+void ScenarioRunner::Report(const std::string& json) {
+  out_ << json << '\n';
+  out_.flush();
+}
+
+bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
+  Input& input = engine_.input();
+  switch (c.op) {
+    case ScenarioOp::StoreSet: engine_.store().Write(c.text, c.value); break;
+    case ScenarioOp::StoreGet: {
+      const auto value = engine_.store().Read(c.text);
+      Json j;
+      j["store"][c.text] = value ? Json(*value) : Json(nullptr);
+      Report(j.dump());
+      break;
+    }
+    case ScenarioOp::Launch:
+      if (engine_.launched()) {
+        fault = "launch: the app is already running (a second launch is a second run of the program)";
+        return false;
+      }
+      engine_.Launch(launchScene_);
+      break;
+    case ScenarioOp::Frames:
+    case ScenarioOp::Seconds: Frames(c.frames); break;
+    case ScenarioOp::TouchDown:
+      touchX_ = c.x, touchY_ = c.y;
+      input.PointerDown({c.x, c.y});
+      break;
+    case ScenarioOp::TouchMove:
+      touchX_ = c.x, touchY_ = c.y;
+      input.PointerMove({c.x, c.y});
+      break;
+    case ScenarioOp::TouchUp: input.PointerUp({touchX_, touchY_}); break;
+    case ScenarioOp::Drag: {
+      input.PointerDown({kDragStartX, kDragStartY});
+      Frames(1);
+      for (long i = 1; i <= c.frames; ++i) {
+        const float t = float(i) / float(c.frames);
+        input.PointerMove({kDragStartX + c.x * t, kDragStartY + c.y * t});
+        Frames(1);
+      }
+      input.PointerUp({kDragStartX + c.x, kDragStartY + c.y});
+      Frames(1);
+      touchX_ = kDragStartX + c.x, touchY_ = kDragStartY + c.y;
+      break;
+    }
+    case ScenarioOp::Tap: {
+      Json j;
+      j["tap"]["path"] = c.text;
+      j["tap"]["pressed"] = Tap(c.text);
+      Report(j.dump());
+      break;
+    }
+    case ScenarioOp::NetworkOn: engine_.device().SetReachable(true); break;
+    case ScenarioOp::NetworkOff: engine_.device().SetReachable(false); break;
+    case ScenarioOp::AdFillOn: engine_.ads().SetFill(true); break;
+    case ScenarioOp::AdFillOff: engine_.ads().SetFill(false); break;
+    case ScenarioOp::AdEarn:
+    case ScenarioOp::AdClose:
+    case ScenarioOp::AdFail: {
+      const AdAnswer answer = c.op == ScenarioOp::AdEarn ? AdAnswer::Earn
+                              : c.op == ScenarioOp::AdClose ? AdAnswer::Close
+                                                            : AdAnswer::Fail;
+      const auto kind = engine_.ads().Answer(answer);
+      Json j;
+      j["ad"]["answered"] = kind.has_value();
+      j["ad"]["kind"] = kind ? Json(AdKindName(*kind)) : Json(nullptr);
+      Report(j.dump());
+      break;
+    }
+    case ScenarioOp::Remote: {
+      RemoteValues values;
+      for (const auto& [key, text] : c.pairs) {
+        double number = 0;
+        if (text == "true" || text == "false") values[key] = text == "true";
+        else if (Number(std::string_view(text), number)) values[key] = number;
+        else values[key] = text;
+      }
+      engine_.remote().SetScriptedAnswer(std::move(values));
+      break;
+    }
+    case ScenarioOp::Inspect: Report(Inspect(c.text)); break;
+    case ScenarioOp::Dump: Report(Dump()); break;
+    case ScenarioOp::Quit: quit_ = true; break;
+  }
+  return true;
+}
+
+bool ScenarioRunner::Tap(const std::string& path) {
+  World& world = engine_.world();
+  GameObject* object = world.Find(path);
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
+  if (!button || !button->clickable()) return false;
+  const Vector2 size = engine_.input().windowSize();
+  const Vector2 center = ui::RectOf(world, *object, size).center();
+  // Another button drawn over the middle of this one would take the finger instead.
+  if (ui::HitTest(world, center, size) != button) return false;
+  const int before = engine_.input().buttonPresses();
+  engine_.input().PointerDown(center);
+  engine_.input().PointerUp(center);
+  Frames(1);
+  return engine_.input().buttonPresses() > before;
+}
+
+std::string ScenarioRunner::Inspect(const std::string& path) {
+  Json i;
+  i["path"] = path;
+  GameObject* object = engine_.world().Find(path);
+  i["found"] = object != nullptr;
+  i["active"] = object && object->activeInHierarchy();
+  i["position"] = object ? Vec(object->transform().position()) : Json(nullptr);
+  i["euler"] = object ? Vec(object->transform().eulerAngles()) : Json(nullptr);
+  i["children"] = object ? object->transform().childCount() : 0;
+  Json components = Json::array();
+  Json text = nullptr;
+  if (object) {
+    for (int k = 0; k < object->componentCount(); ++k) {
+      const Component& c = object->componentAt(k);
+      components.push_back(Json{{"type", std::string(c.typeName())}, {"enabled", c.enabled()}});
+    }
+    if (const Text* label = object->GetComponent<Text>()) text = label->text;
+    else if (const TextMesh* mesh = object->GetComponent<TextMesh>()) text = mesh->text;
+  }
+  i["components"] = std::move(components);
+  i["text"] = std::move(text);
+  Json j;
+  j["inspect"] = std::move(i);
+  return j.dump();
+}
+
+std::string ScenarioRunner::Dump() {
+  World& world = engine_.world();
+  Json d;
+  d["frame"] = world.time().frameCount();
+  d["time"] = std::round(world.time().time() * 1e6) / 1e6;
+  d["timeScale"] = Short(world.time().timeScale());
+  d["scene"] = world.sceneIndex();
+  Json store = Json::object();
+  for (const auto& [key, value] : engine_.store().All()) store[key] = value;
+  d["store"] = std::move(store);
+  GameObject* origin = world.Find("/PlayerOrigin");
+  d["troops"] = origin ? Json(origin->transform().childCount() - 2) : Json(nullptr);
+  d["origin"] = origin ? Vec(origin->transform().position()) : Json(nullptr);
+  const AdCounters& ads = engine_.ads().counters();
+  d["ads"] = Json{{"interstitialShown", ads.interstitialShown},
+                  {"rewardedShown", ads.rewardedShown},
+                  {"bannerShown", engine_.ads().bannerShown()},
+                  {"requested", Json{{"interstitial", ads.requestedInterstitial},
+                                     {"rewarded", ads.requestedRewarded},
+                                     {"banner", ads.requestedBanner}}}};
+  d["vibrations"] = engine_.device().vibrations();
+  Json j;
+  j["dump"] = std::move(d);
+  return j.dump();
+}
+
+int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "troopdash: cannot read the scenario '%s'\n", path.c_str());
+    return 2;
+  }
+  std::vector<ScenarioCommand> commands;
+  ScenarioError error;
+  if (!ParseScenario(in, commands, error)) {
+    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path.c_str(), error.line, error.fault.c_str());
+    return 2;
+  }
+  ScenarioRunner runner(engine, out, launchScene);
+  if (!runner.Run(commands, error)) {
+    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path.c_str(), error.line, error.fault.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace td

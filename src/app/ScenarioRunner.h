@@ -1,0 +1,71 @@
+#pragma once
+// The scenario runner: scripts that drive the game headless, one command a line, and print a
+// JSON object a line for the commands that report (design.md has the command table; --help
+// lists it). Parsing is separate from running so that a bad line stops the run before anything
+// happened.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace td {
+
+class Engine;
+
+enum class ScenarioOp {
+  StoreSet, StoreGet, Launch, Frames, Seconds, TouchDown, TouchMove, TouchUp, Drag, Tap,
+  NetworkOn, NetworkOff, AdFillOn, AdFillOff, AdEarn, AdClose, AdFail, Remote, Inspect, Dump, Quit,
+};
+
+struct ScenarioCommand {
+  ScenarioOp op = ScenarioOp::Dump;
+  int line = 0;
+  std::string text;  // store KEY, tap / inspect PATH
+  int value = 0;     // store set VALUE
+  long frames = 0;   // frames N, seconds S (as frames), drag FRAMES
+  float x = 0, y = 0;  // touch X Y, drag DX DY
+  std::vector<std::pair<std::string, std::string>> pairs;  // remote KEY=VALUE
+};
+
+struct ScenarioError {
+  int line = 0;
+  std::string fault;
+};
+
+// One line (comments already allowed in it). Nothing for a blank or comment-only line; on a
+// fault, nothing and `fault` says what is wrong.
+std::optional<ScenarioCommand> ParseScenarioLine(std::string_view line, int lineNumber, std::string& fault);
+
+// The whole script; false with `error` at the first bad line.
+bool ParseScenario(std::istream& in, std::vector<ScenarioCommand>& commands, ScenarioError& error);
+
+class ScenarioRunner {
+ public:
+  // Reports go to `out`; `launchScene` is the scene `launch` starts.
+  ScenarioRunner(Engine& engine, std::ostream& out, int launchScene);
+
+  // Runs to the end or to quit: 0. A command that cannot run: false with `error`.
+  bool Run(const std::vector<ScenarioCommand>& commands, ScenarioError& error);
+
+ private:
+  bool Execute(const ScenarioCommand& command, std::string& fault);
+  void Frames(long count);
+  void Report(const std::string& json);
+  std::string Inspect(const std::string& path);
+  std::string Dump();
+  bool Tap(const std::string& path);
+
+  Engine& engine_;
+  std::ostream& out_;
+  int launchScene_;
+  float touchX_ = 360, touchY_ = 400;
+  bool quit_ = false;
+};
+
+// Runs a script file headless: 0 at its end or at quit, 2 with one line on stderr for a file
+// that cannot be read or a bad line.
+int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out);
+
+}  // namespace td

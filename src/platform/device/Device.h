@@ -1,0 +1,44 @@
+#pragma once
+// Device: vibration and network reachability.
+//
+// Implements:
+//  - Vibrate(ms): always recorded (scenarios and tests read the list), and handed to a rumble
+//    backend when one is installed (a connected gamepad in window mode);
+//  - reachability: any network interface up that is not a loopback, looked up at most once a
+//    second; SetReachable forces an answer (--offline, the scenario runner's network command).
+// Leaves out:
+//  - telling a mobile network from a local one (the game only asks "none, or any").
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace td {
+
+class Device {
+ public:
+  using Rumble = std::function<void(int ms)>;
+
+  // [Limit: ms >= 0] milliseconds of vibration
+  void Vibrate(int ms);
+  const std::vector<int>& vibrations() const { return vibrations_; }
+  void SetRumble(Rumble rumble) { rumble_ = std::move(rumble); }
+
+  bool isReachable() const;
+  // nullopt: ask the system again.
+  void SetReachable(std::optional<bool> forced) { forced_ = forced; }
+  std::optional<bool> forcedReachability() const { return forced_; }
+
+ private:
+  std::vector<int> vibrations_;
+  Rumble rumble_;
+  std::optional<bool> forced_;
+  mutable std::optional<bool> cached_;
+  mutable std::chrono::steady_clock::time_point cachedAt_;
+};
+
+// True when some interface other than a loopback is up.
+bool AnyNonLoopbackInterfaceUp();
+
+}  // namespace td

@@ -1,0 +1,257 @@
+#include "app/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "app/Engine.h"
+#include "content/Scenes.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace td {
+namespace {
+
+TEST(ScenarioParse, EveryCommandOfTheTable) {
+  struct Case {
+    const char* line;
+    ScenarioOp op;
+  };
+  const Case cases[] = {
+      {"store set TotalCoins 120", ScenarioOp::StoreSet}, {"store get TotalCoins", ScenarioOp::StoreGet},
+      {"launch", ScenarioOp::Launch},                     {"frames 10", ScenarioOp::Frames},
+      {"seconds 1.5", ScenarioOp::Seconds},               {"touch down 360 400", ScenarioOp::TouchDown},
+      {"touch move 380 400", ScenarioOp::TouchMove},      {"touch up", ScenarioOp::TouchUp},
+      {"drag 120 0 12", ScenarioOp::Drag},                {"tap /Canvas/Start Button", ScenarioOp::Tap},
+      {"network on", ScenarioOp::NetworkOn},              {"network off", ScenarioOp::NetworkOff},
+      {"ad fill on", ScenarioOp::AdFillOn},               {"ad fill off", ScenarioOp::AdFillOff},
+      {"ad earn", ScenarioOp::AdEarn},                    {"ad close", ScenarioOp::AdClose},
+      {"ad fail", ScenarioOp::AdFail},                    {"remote isAdsOn=false AdsFrequancy1=5", ScenarioOp::Remote},
+      {"inspect /PlayerOrigin/count", ScenarioOp::Inspect}, {"dump", ScenarioOp::Dump},
+      {"quit  # done", ScenarioOp::Quit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string fault;
+    const auto command = ParseScenarioLine(c.line, 7, fault);
+    ASSERT_TRUE(command) << fault;
+    EXPECT_EQ(command->op, c.op);
+    EXPECT_EQ(command->line, 7);
+  }
+  std::string fault;
+  auto set = ParseScenarioLine("store set TotalCoins -120", 1, fault);
+  EXPECT_EQ(set->text, "TotalCoins");
+  EXPECT_EQ(set->value, -120);
+  EXPECT_EQ(ParseScenarioLine("seconds 1.5", 1, fault)->frames, 90);
+  EXPECT_EQ(ParseScenarioLine("tap /Canvas/Start Button  # the big one", 1, fault)->text, "/Canvas/Start Button");
+  auto drag = ParseScenarioLine("drag -120 5 12", 1, fault);
+  EXPECT_EQ(drag->x, -120);
+  EXPECT_EQ(drag->y, 5);
+  EXPECT_EQ(drag->frames, 12);
+  auto remote = ParseScenarioLine("remote isAdsOn=false AdsFrequancy1=5", 1, fault);
+  ASSERT_EQ(remote->pairs.size(), 2u);
+  EXPECT_EQ(remote->pairs[1], (std::pair<std::string, std::string>{"AdsFrequancy1", "5"}));
+  EXPECT_FALSE(ParseScenarioLine("   # only a comment", 1, fault));
+  EXPECT_TRUE(fault.empty());
+}
+
+TEST(ScenarioParse, ABadLineIsReportedWithItsNumber) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"jump 3", "unknown command 'jump'"},
+      {"frames", "frames N"},
+      {"frames many", "'many'"},
+      {"frames -1", "'-1'"},
+      {"seconds x", "'x'"},
+      {"store set Coins lots", "'lots'"},
+      {"store set Coins 99999999999", "32-bit"},
+      {"store drop Coins", "store set KEY VALUE"},
+      {"touch down 1", "touch down X Y"},
+      {"touch sideways", "touch up"},
+      {"drag 10 0 0", "at least 1"},
+      {"tap", "PATH"},
+      {"network maybe", "network on|off"},
+      {"ad fill", "ad fill on|off"},
+      {"ad watch", "ad earn|close|fail"},
+      {"remote isAdsOn", "KEY=VALUE"},
+      {"launch now", "'launch'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::istringstream script(std::string("launch\n# setup\n\n") + c.line + "\ndump\n");
+    std::vector<ScenarioCommand> commands;
+    ScenarioError error;
+    EXPECT_FALSE(ParseScenario(script, commands, error));
+    EXPECT_EQ(error.line, 4);
+    EXPECT_NE(error.fault.find(c.says), std::string::npos) << error.fault;
+  }
+}
+
+class Counter : public Behaviour<Counter> {
+ public:
+  TD_COMPONENT(Counter)
+  int presses = 0;
+  void Pressed() { ++presses; }
+};
+
+class TouchLog : public Behaviour<TouchLog> {
+ public:
+  TD_COMPONENT(TouchLog)
+  std::vector<std::pair<TouchPhase, float>> seen;  // phase and x movement, per frame touched
+  void Update() override {
+    const Input& input = Input::Of(world());
+    if (input.touchCount() > 0) seen.emplace_back(input.GetTouch(0).phase, input.GetTouch(0).deltaPosition.x);
+  }
+};
+
+constexpr int kTestScene = 40;
+
+void BuildTestScene(World& world) {
+  GameObject& canvas = world.Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& label = world.Create("Level", &canvas);
+  label.AddComponent<RectTransform>();
+  label.AddComponent<Text>().text = "LEVEL 3";
+  GameObject& start = world.Create("Start Button", &canvas);
+  auto& rect = start.AddComponent<RectTransform>();
+  rect.anchor = {0.5f, 1};
+  rect.offset = {0, -150};
+  rect.size = {300, 120};
+  auto& counter = start.AddComponent<Counter>();
+  start.AddComponent<Button>().Bind(counter, &Counter::Pressed);
+  world.Create("Touches").AddComponent<TouchLog>();
+  GameObject& origin = world.Create("PlayerOrigin");
+  origin.transform().SetPosition({1, 0, 2});
+  world.Create("count", &origin).AddComponent<TextMesh>().text = "4";
+  world.Create("Player", &origin);
+  for (int i = 0; i < 4; ++i) world.Create("Member", &origin);
+}
+
+struct RunnerFixture : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  std::ostringstream out;
+  RunnerFixture() {
+    EngineSettings settings;
+    settings.store = SqliteStore::InMemory();
+    std::string error;
+    engine = Engine::Create(std::move(settings), error);
+    engine->world().RegisterScene(kTestScene, "test", BuildTestScene);
+  }
+  std::vector<nlohmann::json> Run(const std::string& text, int scene = kTestScene) {
+    std::istringstream script(text);
+    std::vector<ScenarioCommand> commands;
+    ScenarioError error;
+    EXPECT_TRUE(ParseScenario(script, commands, error)) << error.fault;
+    ScenarioRunner runner(*engine, out, scene);
+    EXPECT_TRUE(runner.Run(commands, error)) << error.line << ": " << error.fault;
+    std::vector<nlohmann::json> reports;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) reports.push_back(nlohmann::json::parse(line));
+    return reports;
+  }
+};
+
+TEST_F(RunnerFixture, InspectShowsALabelsTextAndTheObjectsState) {
+  const auto r = Run("launch\nframes 1\ninspect /Canvas/Level\ninspect /PlayerOrigin/count\ninspect /Nothing\n");
+  ASSERT_EQ(r.size(), 3u);
+  const auto& level = r[0]["inspect"];
+  EXPECT_EQ(level["path"], "/Canvas/Level");
+  EXPECT_EQ(level["found"], true);
+  EXPECT_EQ(level["active"], true);
+  EXPECT_EQ(level["text"], "LEVEL 3");
+  EXPECT_EQ(level["children"], 0);
+  EXPECT_EQ(level["components"], nlohmann::json::parse(R"([{"type":"RectTransform","enabled":true},{"type":"Text","enabled":true}])"));
+  EXPECT_EQ(r[1]["inspect"]["text"], "4") << "3D text counts as text";
+  EXPECT_EQ(r[1]["inspect"]["position"], nlohmann::json::parse("[1.0,0.0,2.0]"));
+  EXPECT_EQ(r[2]["inspect"]["found"], false);
+  EXPECT_TRUE(r[2]["inspect"]["text"].is_null());
+}
+
+TEST_F(RunnerFixture, TapPressesTheBoundOperationAsAFingerWould) {
+  const auto r = Run("launch\nframes 1\ntap /Canvas/Start Button\ntap /Canvas/Level\ntap /Nowhere\n");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], nlohmann::json::parse(R"({"tap":{"path":"/Canvas/Start Button","pressed":true}})"));
+  EXPECT_EQ(r[1]["tap"]["pressed"], false) << "a label is no button";
+  EXPECT_EQ(r[2]["tap"]["pressed"], false);
+  GameObject* start = engine->world().Find("/Canvas/Start Button");
+  EXPECT_EQ(start->GetComponent<Counter>()->presses, 1);
+  EXPECT_EQ(engine->input().touchCount(), 0) << "the game never saw the finger";
+
+  start->GetComponent<Button>()->SetEnabled(false);
+  Run("tap /Canvas/Start Button\n");
+  EXPECT_EQ(start->GetComponent<Counter>()->presses, 1);
+}
+
+TEST_F(RunnerFixture, DumpAndStoreReportTheRun) {
+  const auto r = Run(
+      "store get TotalCoins\nstore set TotalCoins 120\nlaunch\nseconds 0.5\nad fill off\nnetwork off\n"
+      "store get TotalCoins\ndump\nad earn\nquit\nframes 100\n");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_TRUE(r[0]["store"]["TotalCoins"].is_null());
+  EXPECT_EQ(r[1]["store"]["TotalCoins"], 120);
+  const auto& d = r[2]["dump"];
+  EXPECT_EQ(d["frame"], 30);
+  EXPECT_DOUBLE_EQ(d["time"].get<double>(), 0.5);
+  EXPECT_EQ(d["timeScale"], 1.0);
+  EXPECT_EQ(d["scene"], kTestScene);
+  EXPECT_EQ(d["store"], nlohmann::json::parse(R"({"TotalCoins":120})"));
+  EXPECT_EQ(d["troops"], 4);
+  EXPECT_EQ(d["origin"], nlohmann::json::parse("[1.0,0.0,2.0]"));
+  EXPECT_EQ(d["ads"], nlohmann::json::parse(
+                          R"({"interstitialShown":0,"rewardedShown":0,"bannerShown":false,
+                              "requested":{"interstitial":0,"rewarded":0,"banner":0}})"));
+  EXPECT_EQ(d["vibrations"], nlohmann::json::array());
+  EXPECT_EQ(r[3], nlohmann::json::parse(R"({"ad":{"answered":false,"kind":null}})"));
+  EXPECT_FALSE(engine->device().isReachable());
+  EXPECT_FALSE(engine->ads().fill());
+  EXPECT_EQ(engine->world().time().frameCount(), 30u) << "nothing runs after quit";
+}
+
+TEST_F(RunnerFixture, DragMovesTouchZeroThroughItsPhases) {
+  Run("launch\ndrag 120 0 4\n");
+  const auto& seen = engine->world().Find("/Touches")->GetComponent<TouchLog>()->seen;
+  using P = TouchPhase;
+  EXPECT_EQ(seen, (std::vector<std::pair<P, float>>{
+                      {P::Began, 0}, {P::Moved, 30}, {P::Moved, 30}, {P::Moved, 30}, {P::Moved, 30}, {P::Ended, 0}}));
+  EXPECT_FLOAT_EQ(engine->input().GetTouch(0).position.x, 480);
+  EXPECT_FLOAT_EQ(engine->input().GetTouch(0).position.y, 400);
+}
+
+TEST_F(RunnerFixture, LaunchStartsTheBootSceneWhichLoadsTheLevelScene) {
+  Run("launch\nframes 2\n", kBootScene);
+  EXPECT_EQ(engine->world().sceneIndex(), kLevelScene);
+  EXPECT_NE(engine->world().Find("/MainCamera"), nullptr);
+  EXPECT_NE(engine->world().Find("/Canvas"), nullptr);
+
+  std::istringstream again("launch\n");
+  std::vector<ScenarioCommand> commands;
+  ScenarioError error;
+  ASSERT_TRUE(ParseScenario(again, commands, error));
+  ScenarioRunner runner(*engine, out, kBootScene);
+  EXPECT_FALSE(runner.Run(commands, error));
+  EXPECT_EQ(error.line, 1);
+  EXPECT_NE(error.fault.find("already running"), std::string::npos);
+}
+
+TEST_F(RunnerFixture, RemoteAnswersTheNextFetch) {
+  Run("remote isAdsOn=false AdsFrequancy1=5 name=spring\n");
+  int completions = 0;
+  engine->remote().FetchCompleted.Subscribe([&](const RemoteFetchResponse&) { ++completions; });
+  engine->remote().FetchAsync({}, {});
+  Run("frames 1\n");
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(engine->remote().GetBool("isAdsOn", true));
+  EXPECT_EQ(engine->remote().GetInt("AdsFrequancy1", 0), 5);
+  EXPECT_EQ(engine->remote().GetString("name", ""), "spring");
+}
+
+}  // namespace
+}  // namespace td

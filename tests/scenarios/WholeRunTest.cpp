@@ -1,0 +1,109 @@
+// Whole runs of the real binary: options, headless frames and scenario scripts.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace td {
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+struct WholeRun : ::testing::Test {
+  std::filesystem::path dir;
+  WholeRun() {
+    dir = std::filesystem::temp_directory_path() /
+          ("troopdash-run-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~WholeRun() override { std::filesystem::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  RunResult Run(const std::string& args) {
+    const std::string errFile = (dir / "stderr.txt").string();
+    const std::string command = std::string(TROOPDASH_BINARY) + " " + args + " 2>" + errFile;
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::stringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    return result;
+  }
+  std::string DataDir() const { return "--data-dir " + (dir / "data").string(); }
+};
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST_F(WholeRun, AnUnknownOptionExitsWithTwoAndOneLine) {
+  const RunResult r = Run("--bogus");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("--bogus"), std::string::npos);
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST_F(WholeRun, HeadlessFramesRunAndExitCleanly) {
+  const RunResult r = Run("--headless --frames 60 " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "save.db"));
+}
+
+TEST_F(WholeRun, AScenarioPrintsOneJsonObjectALineAndTheStoreOutlivesTheRun) {
+  const std::string first = Write("first.txt",
+                                  "# first launch\n"
+                                  "store set TotalCoins 120\n"
+                                  "launch\n"
+                                  "seconds 1\n"
+                                  "dump\n"
+                                  "inspect /MainCamera\n"
+                                  "quit\n");
+  const RunResult r = Run("--headless --script " + first + " " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> reports;
+  for (std::string line; std::getline(lines, line);) reports.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(reports.size(), 2u) << r.out;
+  EXPECT_EQ(reports[0]["dump"]["scene"], 1) << "the boot scene loaded the level scene";
+  EXPECT_EQ(reports[0]["dump"]["frame"], 60);
+  EXPECT_EQ(reports[0]["dump"]["store"]["TotalCoins"], 120);
+  EXPECT_EQ(reports[1]["inspect"]["found"], true);
+
+  const std::string second = Write("second.txt", "store get TotalCoins\nlaunch\nquit\n");
+  const RunResult again = Run("--headless --script " + second + " " + DataDir());
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "{\"store\":{\"TotalCoins\":120}}\n");
+}
+
+TEST_F(WholeRun, ABadScenarioLineStopsTheRunNamingFileAndLine) {
+  const std::string script = Write("bad.txt", "launch\nframes 2\nstore set Coins many\ndump\n");
+  const RunResult r = Run("--headless --script " + script + " " + DataDir());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.out.empty()) << "nothing ran";
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(script + ":3:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("'many'"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace td
