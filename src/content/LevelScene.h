@@ -1,6 +1,6 @@
 #pragma once
 // The level scene (index 1): the scene every run plays in. Each part of the game adds its
-// objects here; for now it holds the camera, the sun, the canvas root and a plain road.
+// objects here.
 
 namespace td {
 

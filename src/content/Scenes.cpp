@@ -1,17 +1,27 @@
 #include "content/Scenes.h"
 
-#include "content/LevelLoader.h"
+#include "ads/PlayedSession.h"
 #include "content/LevelScene.h"
 #include "content/Sandbox.h"
+#include "menu/Music.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/World.h"
 
 namespace td {
 
 namespace {
 
+// Loaded once per launch: the launch counters start from zero, and the music player, which
+// lives on across every later load, loads the level scene when it first runs.
 void BuildBootScene(World& world) {
-  GameObject& boot = world.Create("Boot");
-  boot.AddComponent<LevelLoader>().levelScene = kLevelScene;
+  world.Create("PlayedSession").AddComponent<PlayedSession>();
+  GameObject& music = world.Create("Music");
+  music.SetTag("music");
+  auto& source = music.AddComponent<AudioSource>();
+  source.clip = "music";
+  source.loop = true;
+  source.volume = 0.55f;
+  music.AddComponent<Music>();
 }
 
 }  // namespace
