@@ -220,7 +220,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& parent, float zFrom, float 
     AddMesh(rim, Mesh::Box, edge, {0.24f, 0.5f, length});
   }
   auto& walkable = piece.AddComponent<Walkable>();
-  walkable.center = {0, 0, 0};
+  walkable.center = {0, -0.1f, 0};  // its top is the road surface at y = 0
   walkable.size = {kRoadHalfWidth * 2, 0.2f, length};
   return piece;
 }
