@@ -55,9 +55,9 @@ void MakeGate(World& world, GameObject& pair, const char* name, float x, const s
   GameObject& gate = Child(world, pair, name, {x, 0, 0});
   gate.SetTag("CheckZone");
   // The label must be the gate's first child.
-  GameObject& label = Child(world, gate, "label", {0, 1.55f, 0});
+  GameObject& label = Child(world, gate, "label", {0, 1.9f, 0});
   auto& text = label.AddComponent<TextMesh>();
-  text.characterSize = 0.9f;
+  text.characterSize = 1.2f;
   text.color = palette::kLabel;
   GameObject& panel = Child(world, gate, "panel", {0, 0.2f, 0});
   AddMesh(panel, Mesh::Box, gain, {kGateWidth - 0.12f, kGateHeight, 0.06f});
@@ -117,7 +117,7 @@ GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
   GameObject& origin = world.Create("PlayerOrigin");
   auto& move = origin.AddComponent<Move>();
 
-  GameObject& count = Child(world, origin, "count", {0, 2.4f, 0});
+  GameObject& count = Child(world, origin, "count", {0, 1.9f, 0});
   count.SetTag("UI");
   auto& label = count.AddComponent<TextMesh>();
   label.characterSize = 0.8f;
@@ -144,10 +144,11 @@ GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
 
 GameObject& BuildCamera(World& world, GameObject& follow) {
   GameObject& camera = world.Create("MainCamera");
-  camera.transform().SetPosition({0, 9.5f, -7.4f});
+  // High enough to read the gates ahead, low enough that the crowd stands in the lower middle.
+  camera.transform().SetPosition({0, 9.0f, -7.4f});
   camera.transform().SetRotation(Quaternion::Euler(40, 0, 0));
   auto& lens = camera.AddComponent<Camera>();
-  lens.fieldOfView = 62;
+  lens.fieldOfView = 70;
   camera.AddComponent<CameraFollow>().Player = follow;
   return camera;
 }
@@ -168,7 +169,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   GameObject& hint = world.Create("hint", &start);
   auto& hintRect = hint.AddComponent<RectTransform>();
   hintRect.anchor = {0.5f, 0.0f};
-  hintRect.offset = {0, 760};
+  hintRect.offset = {0, 1010};
   hintRect.size = {600, 60};
   auto& hintText = hint.AddComponent<Text>();
   hintText.text = "SWIPE TO STEER";
@@ -177,7 +178,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   GameObject& button = world.Create("TapToGo", &start);
   auto& rect = button.AddComponent<RectTransform>();
   rect.anchor = {0.5f, 0.0f};
-  rect.offset = {0, 900};
+  rect.offset = {0, 1130};
   rect.size = {400, 120};
   auto& face = button.AddComponent<Image>();
   face.color = palette::kButtonGreen;
