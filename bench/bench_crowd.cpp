@@ -1,0 +1,125 @@
+// One frame of a crowd on the platform alone: navigation steering, the physics step and the
+// contact pass, for 100 to 5 000 agents following a leader that runs at 6.65 units per second
+// along a 1 000-unit track among 80 trigger volumes, 20 of them spinning. Single thread.
+//
+// BM_BuildTrackMesh: the navigation mesh of that track (1 300 units of road) from scratch.
+//
+// Each measured frame is 0.02 s long, so that every one of them holds exactly one physics
+// step (at 1/60 s frames, one frame in six has none). Reported: median and p95 ms a frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/SandboxFollower.h"
+#include "content/SandboxMover.h"
+#include "content/SandboxSpinner.h"
+#include "platform/nav/DetourNavigation.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Walkable.h"
+#include "platform/physics/BulletPhysics.h"
+#include "platform/scene/World.h"
+
+namespace {
+
+using namespace td;
+
+constexpr float kHalfWidth = 3.15f;
+constexpr float kTrack = 1000;
+
+void BuildTrack(World& world, int agents) {
+  // Road pieces of 50 units, as a generator lays them (walkable top and solid slab), from far
+  // enough behind the start that the longest crowd stands on the road.
+  for (float z = -300; z < kTrack; z += 50) {
+    GameObject& piece = world.Create("road");
+    piece.transform().SetPosition({0, 0, z + 25});
+    auto& walkable = piece.AddComponent<Walkable>();
+    walkable.center = {0, -0.1f, 0};
+    walkable.size = {2 * kHalfWidth, 0.2f, 50};
+    auto& ground = piece.AddComponent<BoxCollider>();
+    ground.center = {0, -0.25f, 0};
+    ground.size = {2 * kHalfWidth, 0.5f, 50};
+  }
+  // 80 triggers from z = 10 on, every 12 units; every fourth a spinning bar with a body.
+  for (int i = 0; i < 80; ++i) {
+    GameObject& t = world.Create("trigger");
+    const bool spinning = i % 4 == 0;
+    t.transform().SetPosition({spinning ? 0.f : (i % 2 ? -1.6f : 1.6f), 0.6f, 10.f + 12.f * static_cast<float>(i)});
+    auto& box = t.AddComponent<BoxCollider>();
+    box.size = spinning ? Vector3{5.5f, 0.5f, 0.4f} : Vector3{kHalfWidth, 1.2f, 0.4f};
+    box.SetTrigger(true);
+    if (spinning) {
+      t.AddComponent<Rigidbody>().isKinematic = true;
+      t.AddComponent<SandboxSpinner>().degreesPerSecond = 120;
+    }
+  }
+  GameObject& origin = world.Create("CrowdOrigin");
+  origin.AddComponent<SandboxMover>().stopZ = kTrack;
+  GameObject& leader = world.Create("Leader", &origin);
+  leader.AddComponent<BoxCollider>().size = {0.6f, 1, 0.6f};
+  leader.AddComponent<Rigidbody>().isKinematic = true;
+  // Rows of ten behind the leader, a little looser than the gathered crowd.
+  for (int i = 0; i < agents; ++i) {
+    const int row = i / 10, column = i % 10;
+    GameObject& m = world.Create("member", &origin);
+    m.transform().SetLocalPosition({-2.55f + 0.55f * static_cast<float>(column) + 0.25f * static_cast<float>(row % 2), 0,
+                                    -1 - 0.55f * static_cast<float>(row)});
+    auto& capsule = m.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.25f;
+    capsule.height = 1;
+    capsule.center = {0, 0.5f, 0};
+    m.AddComponent<Rigidbody>().freezeRotation = true;
+    m.AddComponent<NavMeshAgent>().speed = 3.5f;
+    m.AddComponent<SandboxFollower>();
+  }
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+  const int agents = static_cast<int>(state.range(0));
+  BulletPhysics physics;
+  DetourNavigation navigation;
+  World world;
+  world.Provide<Physics>(&physics);
+  world.AddSystem(physics);
+  world.Provide<Navigation>(&navigation);
+  world.AddSystem(navigation);
+  BuildTrack(world, agents);
+  // Build the mesh, place the agents and let the crowd reach its running shape.
+  for (int i = 0; i < 100; ++i) world.Frame(0.02f);
+
+  std::vector<double> frameMs;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    world.Frame(0.02f);
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
+  state.counters["contacts"] = physics.overlappingPairs();
+  state.counters["in_bullet"] = physics.bulletObjectCount();
+  state.SetLabel(std::to_string(navigation.agentCount()) + " agents");
+}
+// Building the navigation mesh of the whole track (done when a level's road is laid).
+void BM_BuildTrackMesh(benchmark::State& state) {
+  DetourNavigation navigation;
+  World world;
+  world.Provide<Navigation>(&navigation);
+  BuildTrack(world, 0);
+  Walkable* first = world.FindComponent<Walkable>();
+  for (auto _ : state) {
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    navigation.UpdateMesh();
+  }
+  state.counters["polygons"] = navigation.polygonCount();
+}
+BENCHMARK(BM_BuildTrackMesh)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(3000)->Arg(5000)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace

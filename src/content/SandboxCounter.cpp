@@ -1,0 +1,16 @@
+#include "content/SandboxCounter.h"
+
+#include "platform/render/TextMesh.h"
+
+namespace td {
+
+void SandboxCounter::OnTriggerEnter(Collider&) {
+  ++count;
+  Show();
+}
+
+void SandboxCounter::Show() {
+  if (TextMesh* text = label.get()) text->text = caption + " " + std::to_string(count);
+}
+
+}  // namespace td

@@ -1,0 +1,61 @@
+#pragma once
+// The navigation service: Recast builds the mesh from the Walkable boxes, Detour answers the
+// surface queries, and our own data-oriented pass steers the agents.
+//
+// Implements:
+//  - a single-tile mesh rebuilt whenever the set of active walkables or their placement
+//    changes (checked once a frame, before the agents move); heights on it come from the
+//    walkable boxes' top faces, so agents stand exactly on the road;
+//  - the agents' frame (step 7), as a pipeline over flat arrays: carry (start from the
+//    transform's world position), seek with arrival under the acceleration limit, one
+//    separation pass over a uniform grid that pushes overlapping neighbours apart, the
+//    walkable-surface constraint (inside the agent's polygon: a plane height; outside it:
+//    Detour's move along the surface), write back into the transform;
+//  - placement on enabling (and again every frame while off the mesh), within
+//    kPlacementReach of the agent.
+// Leaves out:
+//  - path finding around holes: agents move straight toward their destination and slide along
+//    the mesh edges (the track is a straight road);
+//  - off-mesh links, areas and costs; agents of other services (physics objects) are not
+//    avoided.
+
+#include <memory>
+
+#include "platform/nav/Navigation.h"
+#include "platform/scene/World.h"
+
+namespace td {
+
+class DetourNavigation final : public Navigation, public FrameSystem {
+ public:
+  // How far (horizontally) an agent may be from the walkable surface to be placed on it, and
+  // how far above or below it.
+  static constexpr float kPlacementReach = 1.0f;
+  static constexpr float kPlacementHeight = 3.0f;
+
+  DetourNavigation();
+  ~DetourNavigation() override;
+  DetourNavigation(const DetourNavigation&) = delete;
+  DetourNavigation& operator=(const DetourNavigation&) = delete;
+
+  // ---- Navigation ----
+  void AddAgent(NavMeshAgent& agent) override;
+  void RemoveAgent(NavMeshAgent& agent) override;
+  void AddWalkable(Walkable& walkable) override;
+  void RemoveWalkable(Walkable& walkable) override;
+  bool SamplePosition(Vector3 point, float maxDistance, Vector3& hit) override;
+
+  // ---- FrameSystem ----
+  void MoveAgents(World& world, float dt) override;
+
+  // Rebuilds the mesh now if the walkables changed (the frame does it by itself).
+  void UpdateMesh();
+  int polygonCount() const;
+  int agentCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace td

@@ -1,0 +1,25 @@
+#pragma once
+// The navigation service: a navigation mesh built from the active Walkable boxes and the
+// agents that move on it. Agents and walkables join while active and enabled (OnEnable) and
+// leave on OnDisable, like the physics components.
+
+#include "platform/physics/Physics.h"  // detail::ServiceSlot
+#include "platform/scene/Math.h"
+
+namespace td {
+
+class NavMeshAgent;
+class Walkable;
+
+class Navigation {
+ public:
+  virtual ~Navigation() = default;
+  virtual void AddAgent(NavMeshAgent& agent) = 0;
+  virtual void RemoveAgent(NavMeshAgent& agent) = 0;
+  virtual void AddWalkable(Walkable& walkable) = 0;
+  virtual void RemoveWalkable(Walkable& walkable) = 0;
+  // The nearest point of the walkable surface within `maxDistance` (horizontally) of `point`.
+  virtual bool SamplePosition(Vector3 point, float maxDistance, Vector3& hit) = 0;
+};
+
+}  // namespace td

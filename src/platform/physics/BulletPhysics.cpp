@@ -1,0 +1,549 @@
+#include "platform/physics/BulletPhysics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Overlap.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace td {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+// Contact grid cell (world units): about a member's size, so that a crowd spreads over cells.
+constexpr float kCell = 2.0f;
+// A collider covering more cells than this (a fall plane under the whole track) is tested
+// against the others directly instead of being copied into every cell.
+constexpr int kMaxCellsPerCollider = 64;
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 Td(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion Td(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+float Comp(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// Everything that decides a collider's solid shape; a change rebuilds it.
+struct ShapeKey {
+  Collider::Shape shape = Collider::Shape::Box;
+  Vector3 center, size, scale;
+  float radius = 0, height = 0;
+  int direction = 0;
+  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+ShapeKey KeyOf(const Collider& c) {
+  ShapeKey k;
+  k.shape = c.shape();
+  k.center = c.center;
+  k.scale = c.transform().lossyScale();
+  switch (k.shape) {
+    case Collider::Shape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
+    case Collider::Shape::Sphere: k.radius = static_cast<const SphereCollider&>(c).radius; break;
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      k.radius = cap.radius;
+      k.height = cap.height;
+      k.direction = std::clamp(cap.direction, 0, 2);
+      break;
+    }
+  }
+  return k;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
+  const Vector3 s{std::fabs(k.scale.x), std::fabs(k.scale.y), std::fabs(k.scale.z)};
+  switch (k.shape) {
+    case Collider::Shape::Box:
+      return std::make_unique<btBoxShape>(Bt(Vector3::Scale(k.size, s) * 0.5f));
+    case Collider::Shape::Sphere:
+      return std::make_unique<btSphereShape>(std::fabs(k.radius) * std::max({s.x, s.y, s.z}));
+    case Collider::Shape::Capsule: {
+      float across = 0;
+      for (int i = 0; i < 3; ++i)
+        if (i != k.direction) across = std::max(across, Comp(s, i));
+      const float r = std::fabs(k.radius) * across;
+      const float cylinder = std::max(0.f, std::fabs(k.height) * Comp(s, k.direction) - 2 * r);
+      if (k.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (k.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return nullptr;
+}
+
+overlap::WorldShape WorldShapeOf(const Collider& c, const Matrix4x4& m) {
+  switch (c.shape()) {
+    case Collider::Shape::Box: return overlap::Box(m, c.center, static_cast<const BoxCollider&>(c).size);
+    case Collider::Shape::Sphere:
+      return overlap::Sphere(m, c.center, static_cast<const SphereCollider&>(c).radius);
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      return overlap::Capsule(m, c.center, cap.radius, cap.height, cap.direction);
+    }
+  }
+  return {};
+}
+
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int i = 0; i < 16; ++i)
+    if (a.m[i] != b.m[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+struct BulletPhysics::Impl {
+  struct ColliderRec {
+    Collider* collider = nullptr;
+    uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
+    Rigidbody* body = nullptr;
+    const Transform* parentSeen = nullptr;
+    // Static scenery only: its Bullet object.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    ShapeKey key;
+    Matrix4x4 placed;
+    overlap::WorldShape world;
+    bool trigger = false;
+  };
+  struct BodyRec {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    std::vector<ShapeKey> keys;
+    float mass = 0;
+    bool frozen = false;
+    // The local placement we last wrote: a different one means game code moved the object.
+    Vector3 writtenLocal;
+    Quaternion writtenLocalRotation;
+    Vector3 worldPosition;
+    Quaternion worldRotation;
+  };
+  struct Pair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld bullet{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<ColliderRec> colliders;
+  std::vector<BodyRec> bodies;
+  uint32_t nextId = 1;
+
+  // Contact pass scratch, kept between steps to avoid allocations.
+  std::vector<uint32_t> bucketStart, entryCollider, bucketHasTrigger;
+  std::vector<uint32_t> entryBucket, big, fill;
+  std::vector<Pair> current, previous, fresh;
+
+  Impl() {
+    bullet.setGravity(btVector3(0, 0, 0));  // gravity is part of our own velocity law
+    bullet.setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    for (auto& b : bodies)
+      if (b.body) bullet.removeRigidBody(b.body.get());
+    for (auto& c : colliders)
+      if (c.object) bullet.removeCollisionObject(c.object.get());
+  }
+
+  // ---- registry ----
+
+  void AddCollider(Collider& c) {
+    if (c.slot_.value >= 0) return;
+    c.slot_.value = static_cast<int>(colliders.size());
+    ColliderRec rec;
+    rec.collider = &c;
+    rec.id = nextId++;
+    rec.body = c.attachedRigidbody();
+    rec.parentSeen = c.transform().parent();
+    colliders.push_back(std::move(rec));
+  }
+
+  void RemoveCollider(Collider& c) {
+    const int slot = c.slot_.value;
+    if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
+    if (colliders[slot].object) bullet.removeCollisionObject(colliders[slot].object.get());
+    if (slot != static_cast<int>(colliders.size()) - 1) {
+      colliders[slot] = std::move(colliders.back());
+      colliders[slot].collider->slot_.value = slot;
+    }
+    colliders.pop_back();
+    c.slot_.value = -1;
+  }
+
+  void AddBody(Rigidbody& rb) {
+    if (rb.slot_.value >= 0) return;
+    rb.slot_.value = static_cast<int>(bodies.size());
+    BodyRec rec;
+    rec.rb = &rb;
+    bodies.push_back(std::move(rec));
+    Relink(rb.gameObject());
+  }
+
+  void RemoveBody(Rigidbody& rb) {
+    const int slot = rb.slot_.value;
+    if (slot < 0 || slot >= static_cast<int>(bodies.size()) || bodies[slot].rb != &rb) return;
+    LeaveBullet(bodies[slot]);
+    if (slot != static_cast<int>(bodies.size()) - 1) {
+      bodies[slot] = std::move(bodies.back());
+      bodies[slot].rb->slot_.value = slot;
+    }
+    bodies.pop_back();
+    rb.slot_.value = -1;
+    Relink(rb.gameObject());
+  }
+
+  // The colliders under an object whose body came or went find their body again.
+  void Relink(GameObject& object) {
+    for (Collider* c : object.GetComponents<Collider>()) {
+      const int slot = c->slot_.value;
+      if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != c) continue;
+      colliders[slot].body = c->attachedRigidbody();
+      colliders[slot].parentSeen = c->transform().parent();
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) Relink(t.GetChild(i).gameObject());
+  }
+
+  // ---- dynamic bodies ----
+
+  void LeaveBullet(BodyRec& b) {
+    if (!b.body) return;
+    bullet.removeRigidBody(b.body.get());
+    b.body.reset();
+    b.compound.reset();
+    b.parts.clear();
+    b.keys.clear();
+  }
+
+  std::vector<ShapeKey> SolidKeysOf(const Rigidbody& rb) const {
+    std::vector<ShapeKey> keys;
+    for (Collider* c : rb.gameObject().GetComponents<Collider>())
+      if (c->slot_.value >= 0 && !c->isTrigger()) keys.push_back(KeyOf(*c));
+    return keys;
+  }
+
+  void EnterBullet(BodyRec& b, std::vector<ShapeKey> keys) {
+    Rigidbody& rb = *b.rb;
+    Transform& t = rb.transform();
+    b.keys = std::move(keys);
+    b.compound = std::make_unique<btCompoundShape>();
+    for (const ShapeKey& k : b.keys) {
+      b.parts.push_back(MakeShape(k));
+      btTransform local = btTransform::getIdentity();
+      local.setOrigin(Bt(Vector3::Scale(k.center, k.scale)));
+      b.compound->addChildShape(local, b.parts.back().get());
+    }
+    if (b.keys.empty()) {
+      // A body without a solid collider still falls: give it a point-sized sphere.
+      b.parts.push_back(std::make_unique<btSphereShape>(0.01f));
+      b.compound->addChildShape(btTransform::getIdentity(), b.parts.back().get());
+    }
+    b.mass = std::max(rb.mass, 1e-4f);
+    b.frozen = rb.freezeRotation;
+    btVector3 inertia(0, 0, 0);
+    if (!b.frozen) b.compound->calculateLocalInertia(b.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.compound.get(), inertia);
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0.05f;
+    info.m_friction = 0.6f;
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.body->setActivationState(DISABLE_DEACTIVATION);
+    if (b.frozen) b.body->setAngularFactor(0);
+    b.worldPosition = t.position();
+    b.worldRotation = t.rotation();
+    btTransform placed(Bt(b.worldRotation), Bt(b.worldPosition));
+    b.body->setWorldTransform(placed);
+    b.body->setLinearVelocity(Bt(rb.velocity_));
+    bullet.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    Pin(b);
+  }
+
+  // Writes the body's world placement into its transform, wherever its parent has gone.
+  void Pin(BodyRec& b) {
+    Transform& t = b.rb->transform();
+    t.SetPosition(b.worldPosition);
+    t.SetRotation(b.worldRotation);
+    b.writtenLocal = t.localPosition();
+    b.writtenLocalRotation = t.localRotation();
+  }
+
+  // Game code that sets the transform of a dynamic body teleports it.
+  void AcceptTeleport(BodyRec& b) {
+    Transform& t = b.rb->transform();
+    if (t.localPosition() == b.writtenLocal && t.localRotation() == b.writtenLocalRotation) return;
+    b.worldPosition = t.position();
+    b.worldRotation = t.rotation();
+    b.body->setWorldTransform(btTransform(Bt(b.worldRotation), Bt(b.worldPosition)));
+    b.writtenLocal = t.localPosition();
+    b.writtenLocalRotation = t.localRotation();
+  }
+
+  void PrepareBodies(float dt) {
+    for (BodyRec& b : bodies) {
+      Rigidbody& rb = *b.rb;
+      if (!rb.isDynamic()) {
+        if (b.body) {
+          LeaveBullet(b);
+          rb.velocity_ = {};
+        }
+        rb.pendingForce_ = {};
+        rb.velocitySet_ = false;
+        continue;
+      }
+      std::vector<ShapeKey> keys = SolidKeysOf(rb);
+      if (b.body && (keys != b.keys || rb.freezeRotation != b.frozen)) {
+        rb.velocity_ = Td(b.body->getLinearVelocity());
+        rb.velocitySet_ = true;
+        LeaveBullet(b);
+      }
+      if (!b.body) EnterBullet(b, std::move(keys));
+      AcceptTeleport(b);
+      if (std::max(rb.mass, 1e-4f) != b.mass) {
+        b.mass = std::max(rb.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (!b.frozen) b.compound->calculateLocalInertia(b.mass, inertia);
+        b.body->setMassProps(b.mass, inertia);
+        b.body->updateInertiaTensor();
+      }
+      Vector3 v = rb.velocitySet_ ? rb.velocity_ : Td(b.body->getLinearVelocity());
+      Vector3 accel = rb.pendingForce_ / b.mass;
+      if (rb.useGravity) accel.y += kGravity;
+      v = (v + accel * dt) * (1.0f / (1.0f + rb.drag * dt));
+      b.body->setLinearVelocity(Bt(v));
+      if (b.frozen) b.body->setAngularVelocity(btVector3(0, 0, 0));
+      rb.pendingForce_ = {};
+      rb.velocitySet_ = false;
+    }
+  }
+
+  void ReadBackBodies() {
+    for (BodyRec& b : bodies) {
+      if (!b.body) continue;
+      const btTransform& placed = b.body->getWorldTransform();
+      b.worldPosition = Td(placed.getOrigin());
+      if (!b.frozen) b.worldRotation = Td(placed.getRotation());
+      b.rb->velocity_ = Td(b.body->getLinearVelocity());
+      Pin(b);
+    }
+  }
+
+  // ---- static scenery ----
+
+  // A collider moved under another parent may belong to another body now.
+  void RefreshBodyLinks() {
+    for (ColliderRec& c : colliders) {
+      const Transform* parent = c.collider->transform().parent();
+      if (parent == c.parentSeen) continue;
+      c.parentSeen = parent;
+      c.body = c.collider->attachedRigidbody();
+    }
+  }
+
+  void SyncScenery() {
+    for (ColliderRec& c : colliders) {
+      const bool scenery = !c.collider->isTrigger() && c.body == nullptr;
+      if (!scenery) {
+        if (c.object) {
+          bullet.removeCollisionObject(c.object.get());
+          c.object.reset();
+          c.shape.reset();
+        }
+        continue;
+      }
+      const Matrix4x4 m = c.collider->transform().localToWorldMatrix();
+      const ShapeKey key = KeyOf(*c.collider);
+      if (c.object && !(key == c.key)) {
+        bullet.removeCollisionObject(c.object.get());
+        c.object.reset();
+      }
+      if (!c.object) {
+        c.key = key;
+        c.shape = MakeShape(key);
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        c.object->setFriction(0.6f);
+        Place(c, m);
+        // Static and kinematic objects land in groups that ignore each other unless told.
+        bullet.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      } else if (!SameMatrix(m, c.placed)) {
+        Place(c, m);
+        bullet.updateSingleAabb(c.object.get());
+      }
+    }
+  }
+
+  static void Place(ColliderRec& c, const Matrix4x4& m) {
+    c.placed = m;
+    const Transform& t = c.collider->transform();
+    const Vector3 origin = m.MultiplyPoint(c.collider->center);
+    c.object->setWorldTransform(btTransform(Bt(t.rotation()), Bt(origin)));
+  }
+
+  // ---- the contact pass ----
+
+  static int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
+  static uint32_t Hash(int64_t x, int64_t z) {
+    return static_cast<uint32_t>((x * 73856093) ^ (z * 19349663));
+  }
+
+  static bool MayPair(const ColliderRec& p, const ColliderRec& q) {
+    if (!p.trigger && !q.trigger) return false;
+    if (!p.body && !q.body) return false;
+    if (p.body == q.body) return false;  // two colliders of one body
+    return &p.collider->gameObject() != &q.collider->gameObject();
+  }
+
+  void TestPair(uint32_t i, uint32_t j) {
+    const ColliderRec& p = colliders[i];
+    const ColliderRec& q = colliders[j];
+    if (!MayPair(p, q) || !overlap::Overlap(p.world, q.world)) return;
+    const bool ordered = p.id < q.id;
+    const uint64_t lo = ordered ? p.id : q.id, hi = ordered ? q.id : p.id;
+    current.push_back({(lo << 32) | hi, ordered ? p.collider : q.collider, ordered ? q.collider : p.collider});
+  }
+
+  void FindOverlaps() {
+    const uint32_t n = static_cast<uint32_t>(colliders.size());
+    // The members of a crowd share a parent: its matrix is computed once.
+    const Transform* lastParent = nullptr;
+    Matrix4x4 parentMatrix;
+    for (ColliderRec& c : colliders) {
+      c.trigger = c.collider->isTrigger();
+      const Transform& t = c.collider->transform();
+      const Transform* parent = t.parent();
+      if (parent && parent != lastParent) {
+        lastParent = parent;
+        parentMatrix = parent->localToWorldMatrix();
+      }
+      const Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+      c.world = WorldShapeOf(*c.collider, parent ? parentMatrix * local : local);
+    }
+    current.clear();
+    big.clear();
+    // Bucket table of a power-of-two size, filled by counting: no per-step allocation.
+    size_t entries = 0;
+    for (ColliderRec& c : colliders) {
+      const int64_t cells = (CellOf(c.world.max.x) - CellOf(c.world.min.x) + 1) *
+                            (CellOf(c.world.max.z) - CellOf(c.world.min.z) + 1);
+      entries += cells <= kMaxCellsPerCollider ? static_cast<size_t>(cells) : 0;
+    }
+    uint32_t buckets = 64;
+    while (buckets < entries * 2) buckets <<= 1;
+    bucketStart.assign(buckets + 1, 0);
+    bucketHasTrigger.assign(buckets, 0);
+    entryBucket.clear();
+    entryCollider.resize(entries);
+    auto forCells = [&](const ColliderRec& c, auto&& visit) {
+      for (int64_t x = CellOf(c.world.min.x); x <= CellOf(c.world.max.x); ++x)
+        for (int64_t z = CellOf(c.world.min.z); z <= CellOf(c.world.max.z); ++z) visit(Hash(x, z) & (buckets - 1));
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+      const ColliderRec& c = colliders[i];
+      const int64_t cells = (CellOf(c.world.max.x) - CellOf(c.world.min.x) + 1) *
+                            (CellOf(c.world.max.z) - CellOf(c.world.min.z) + 1);
+      if (cells > kMaxCellsPerCollider) {
+        big.push_back(i);
+        continue;
+      }
+      forCells(c, [&](uint32_t b) {
+        ++bucketStart[b + 1];
+        entryBucket.push_back(b);
+        if (c.trigger) bucketHasTrigger[b] = 1;
+      });
+    }
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+    fill.assign(bucketStart.begin(), bucketStart.end() - 1);
+    size_t e = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!big.empty() && std::binary_search(big.begin(), big.end(), i)) continue;
+      const ColliderRec& c = colliders[i];
+      forCells(c, [&](uint32_t) { entryCollider[fill[entryBucket[e++]]++] = i; });
+    }
+    for (uint32_t b = 0; b < buckets; ++b) {
+      if (!bucketHasTrigger[b]) continue;
+      const uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
+      for (uint32_t u = begin; u < end; ++u) {
+        const uint32_t i = entryCollider[u];
+        if (!colliders[i].trigger) continue;
+        for (uint32_t w = begin; w < end; ++w) {
+          const uint32_t j = entryCollider[w];
+          if (j == i || (colliders[j].trigger && j < i)) continue;
+          TestPair(i, j);
+        }
+      }
+    }
+    for (uint32_t i : big)
+      for (uint32_t j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const bool alsoBig = std::binary_search(big.begin(), big.end(), j);
+        if (alsoBig && j < i) continue;
+        TestPair(i, j);
+      }
+    // A pair sharing several cells was found once per cell.
+    std::sort(current.begin(), current.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
+    current.erase(std::unique(current.begin(), current.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
+                  current.end());
+    fresh.clear();
+    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(fresh),
+                        [](const Pair& a, const Pair& b) { return a.key < b.key; });
+    previous.swap(current);
+  }
+
+  void Step(World& world, float dt) {
+    RefreshBodyLinks();
+    PrepareBodies(dt);
+    SyncScenery();
+    bullet.stepSimulation(dt, 0, dt);
+    ReadBackBodies();
+    FindOverlaps();
+    // Handlers may switch colliders off or add new ones: deliver from our own copy. Objects
+    // destroyed by a handler stay until the end of the frame, so both colliders still exist.
+    const std::vector<Pair> deliver = fresh;
+    for (const Pair& p : deliver) {
+      world.SendTriggerEnter(p.a->gameObject(), *p.b);
+      world.SendTriggerEnter(p.b->gameObject(), *p.a);
+    }
+  }
+};
+
+BulletPhysics::BulletPhysics() : impl_(std::make_unique<Impl>()) {}
+BulletPhysics::~BulletPhysics() = default;
+
+void BulletPhysics::AddCollider(Collider& collider) { impl_->AddCollider(collider); }
+void BulletPhysics::RemoveCollider(Collider& collider) { impl_->RemoveCollider(collider); }
+void BulletPhysics::AddBody(Rigidbody& body) { impl_->AddBody(body); }
+void BulletPhysics::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
+
+void BulletPhysics::FixedStep(World& world, float dt) { impl_->Step(world, dt); }
+
+void BulletPhysics::MoveAgents(World&, float) {
+  for (auto& b : impl_->bodies)
+    if (b.body && b.rb->isDynamic()) {
+      impl_->AcceptTeleport(b);
+      impl_->Pin(b);
+    }
+}
+
+int BulletPhysics::overlappingPairs() const { return static_cast<int>(impl_->previous.size()); }
+int BulletPhysics::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int BulletPhysics::bulletObjectCount() const { return impl_->bullet.getNumCollisionObjects(); }
+
+}  // namespace td

@@ -1,0 +1,3 @@
+#pragma once
+// CapsuleCollider lives with the other collider shapes.
+#include "platform/physics/Collider.h"

@@ -1,0 +1,52 @@
+#pragma once
+// A rigid body: the physics service integrates it while it is dynamic (not kinematic and not
+// driven by an enabled navigation agent that stands on the mesh). A dynamic body lives in world
+// space: its object is no longer carried by its parent. A kinematic body follows its transform.
+//
+// Velocity law of one 0.02 s step, applied by the service itself (not by the solver's damping):
+//   v := (v + (gravity + pendingForce / mass) x 0.02) x 1 / (1 + drag x 0.02)
+// then the solver resolves solid contacts and moves the body by v x 0.02.
+
+#include "platform/physics/Collider.h"  // bodies and their colliders go together
+#include "platform/physics/Physics.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace td {
+
+class Rigidbody : public Behaviour<Rigidbody> {
+ public:
+  TD_COMPONENT(Rigidbody)
+  float mass = 1;             // [Limit: > 0]
+  float drag = 0;             // per second, see the law above [Limit: >= 0]
+  bool useGravity = true;
+  bool isKinematic = false;
+  bool freezeRotation = false;
+
+  // World-space velocity in units per second.
+  Vector3 velocity() const { return velocity_; }
+  void SetVelocity(Vector3 v);
+  // Acts over the next physics step only: velocity change force / mass x 0.02. Ignored by a
+  // body that is not dynamic at that step.
+  void AddForce(Vector3 force) { pendingForce_ += force; }
+
+  // True while an enabled navigation agent on this object stands on the mesh and so owns the
+  // position; the navigation service sets it.
+  bool drivenByAgent() const { return drivenByAgent_; }
+  void SetDrivenByAgent(bool driven) { drivenByAgent_ = driven; }
+  // Dynamic in the sense of the rule above.
+  bool isDynamic() const { return !isKinematic && !drivenByAgent_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class BulletPhysics;
+  Vector3 velocity_;
+  Vector3 pendingForce_;
+  bool velocitySet_ = false;
+  bool drivenByAgent_ = false;
+  detail::ServiceSlot slot_;
+};
+
+}  // namespace td

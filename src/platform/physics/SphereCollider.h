@@ -1,0 +1,3 @@
+#pragma once
+// SphereCollider lives with the other collider shapes.
+#include "platform/physics/Collider.h"

@@ -1,0 +1,166 @@
+// Navigation agents on the mesh built from walkable boxes: carried, steering, staying on the
+// road, keeping their distance, placement.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Walkable.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/PhysicsFixture.h"
+#include "support/Recorder.h"
+
+namespace td {
+namespace {
+
+using test::kFrame;
+
+constexpr float kHalfWidth = 3.15f;
+
+// Sets the agent's destination to a target's position every frame, like the troop members.
+class Follow : public Behaviour<Follow> {
+ public:
+  TD_COMPONENT(Follow)
+  Ref<Transform> target;
+  void Update() override {
+    if (auto* t = target.get()) GetComponent<NavMeshAgent>()->SetDestination(t->position());
+  }
+};
+
+// A road from z = -10 to 40 with a gap from z = 40 to 46, then on to z = 100.
+struct NavRoad : test::PhysicsWorld {
+  GameObject* origin = nullptr;
+  NavRoad() {
+    Piece(-10, 40);
+    Piece(46, 100);
+    origin = &world.Create("Origin");
+  }
+  void Piece(float from, float to) {
+    GameObject& piece = world.Create("Road");
+    piece.transform().SetPosition({0, 0, (from + to) / 2});
+    auto& w = piece.AddComponent<Walkable>();
+    w.center = {0, -0.1f, 0};
+    w.size = {2 * kHalfWidth, 0.2f, to - from};
+  }
+  NavMeshAgent& Agent(Vector3 local, GameObject* parent = nullptr) {
+    GameObject& m = world.Create("Member", parent ? parent : origin);
+    m.transform().SetLocalPosition(local);
+    return m.AddComponent<NavMeshAgent>();
+  }
+  void Frames(int n, float originSpeed = 0) {
+    for (int i = 0; i < n; ++i) {
+      origin->transform().Translate({0, 0, originSpeed * kFrame});
+      world.Frame(kFrame);
+    }
+  }
+};
+
+TEST(NavMeshAgent, UnderAMovingParentItStaysWithTheCrowdAndClosesInOnTheLeaderAtItsOwnSpeed) {
+  NavRoad s;
+  GameObject& leader = s.world.Create("Player", s.origin);
+  leader.transform().SetLocalPosition({0, 0, 6});
+  NavMeshAgent& agent = s.Agent({0, 0, 0});
+  agent.speed = 3.5f;
+  agent.gameObject().AddComponent<Follow>().target = leader.transform();
+  s.Frames(1, 6.65f);
+  const float start = agent.transform().localPosition().z;
+  s.Frames(60, 6.65f);
+  // One second at 3.5 relative to the crowd, less the short run-up at 40 per second squared.
+  const float gained = agent.transform().localPosition().z - start;
+  EXPECT_GT(gained, 3.5f - 0.2f);
+  EXPECT_LE(gained, 3.5f + 1e-3f);
+  s.Frames(120, 6.65f);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_LT(Vector3::Distance(agent.transform().position(), leader.transform().position()), 0.5f);
+  EXPECT_FLOAT_EQ(agent.transform().position().y, 0);
+}
+
+TEST(NavMeshAgent, AgentsSteeredIntoTheRoadsEdgeForTenSecondsNeverLeaveIt) {
+  NavRoad s;
+  const Vector3 destinations[] = {{20, 0, 10}, {-20, 0, 30}, {0, 0, 43}, {15, 0, 60}, {-3, 0, 200}};
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 5; ++i) {
+    NavMeshAgent& a = s.Agent({-2.0f + i, 0, 20});
+    a.speed = 3.5f;
+    a.SetDestination(destinations[i]);
+    agents.push_back(&a);
+  }
+  for (int frame = 0; frame < 600; ++frame) {
+    s.Frames(1, frame < 300 ? 2.0f : 0.0f);
+    for (NavMeshAgent* a : agents) {
+      const Vector3 p = a->transform().position();
+      ASSERT_TRUE(a->isOnNavMesh());
+      ASSERT_LE(std::fabs(p.x), kHalfWidth) << "frame " << frame;
+      ASSERT_TRUE(p.z <= 40 || p.z >= 46) << "in the gap at frame " << frame;
+      ASSERT_FLOAT_EQ(p.y, 0);
+    }
+  }
+  // Pressed against the side, not stuck somewhere short of it.
+  EXPECT_GT(agents[0]->transform().position().x, kHalfWidth - 0.35f);
+}
+
+TEST(NavMeshAgent, ThreeHundredAgentsGatheredOnALeaderEndApartByTheirSeparationDistance) {
+  NavRoad s;
+  GameObject& leader = s.world.Create("Player", s.origin);
+  leader.transform().SetLocalPosition({0, 0, 20});
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-2.5f, 2.5f), along(5, 35);
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 300; ++i) {
+    NavMeshAgent& a = s.Agent({across(random), 0, along(random)});
+    a.gameObject().AddComponent<Follow>().target = leader.transform();
+    agents.push_back(&a);
+  }
+  s.Frames(600);
+  float closest = 1e9f;
+  for (size_t i = 0; i < agents.size(); ++i)
+    for (size_t j = i + 1; j < agents.size(); ++j) {
+      Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+      closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+  EXPECT_GE(closest, 2 * 0.25f - 0.03f);
+  // Gathered: from a spread of 15 units either side, into a crowd round the leader (packed
+  // tight, 300 members on a 5.8-unit-wide road reach about 7 units to either side).
+  for (NavMeshAgent* a : agents)
+    ASSERT_LT(Vector3::Distance(a->transform().position(), leader.transform().position()), 10.f);
+}
+
+TEST(NavMeshAgent, EnablingPlacesItOnTheNearestWalkablePointAlsoOnRoadAddedLater) {
+  NavRoad s;
+  NavMeshAgent& near = s.Agent({1, 1.5f, 10});
+  s.Frames(1);
+  EXPECT_TRUE(near.isOnNavMesh());
+  EXPECT_FLOAT_EQ(near.transform().position().y, 0);
+  EXPECT_NEAR(near.transform().position().x, 1, 1e-4);
+  // An agent beside the road, then a road piece cloned under it later in the frame.
+  NavMeshAgent& waiting = s.Agent({20, 0, 10});
+  EXPECT_FALSE(waiting.isOnNavMesh());
+  GameObject& piece = s.world.Create("Road");
+  piece.transform().SetPosition({20, 0, 10});
+  piece.AddComponent<Walkable>().size = {4, 0.2f, 4};
+  s.Frames(1);
+  EXPECT_TRUE(waiting.isOnNavMesh());
+  EXPECT_NEAR(waiting.transform().position().y, 0.1f, 1e-4);
+}
+
+TEST(NavMeshAgent, AnAgentEnabledAboveAGapStaysOffTheMeshAndDoesNotMove) {
+  NavRoad s;
+  NavMeshAgent& agent = s.Agent({0, 0, 43});
+  agent.SetDestination({0, 0, 60});
+  s.Frames(30);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_EQ(agent.transform().position(), (Vector3{0, 0, 43}));
+  // With a body, physics owns it: it falls.
+  agent.SetEnabled(false);
+  agent.gameObject().AddComponent<Rigidbody>();
+  agent.SetEnabled(true);
+  s.Frames(30);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_LT(agent.transform().position().y, -0.5f);
+}
+
+}  // namespace
+}  // namespace td
