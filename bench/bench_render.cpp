@@ -1,0 +1,85 @@
+// Frame time of the renderer for a crowd of little people under the software GL (SDL's
+// offscreen video driver), and the draw calls per frame, which must not grow with the crowd.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FigureRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Window.h"
+
+namespace td {
+namespace {
+
+// The game's view: a camera behind and above the crowd, a road, a count label, and the crowd
+// packed in a disc around its origin, every member running. The camera sees the whole disc of
+// 5 000 (radius about 16), so nothing is culled: the worst case.
+void BuildCrowd(World& world, int members) {
+  GameObject& cameraObject = world.Create("MainCamera");
+  cameraObject.transform().SetPosition({0, 36, -36});
+  cameraObject.transform().SetEulerAngles({45, 0, 0});
+  cameraObject.AddComponent<Camera>();
+  world.Create("Sun").AddComponent<Light>();
+  GameObject& road = world.Create("Road");
+  road.transform().SetPosition({0, -0.1f, 40});
+  road.transform().SetLocalScale({30, 0.2f, 120});
+  road.AddComponent<MeshRenderer>().material = Material::Make(Color::Hex(0xf2e9dc), Material::Pattern::Stripes);
+
+  GameObject& origin = world.Create("PlayerOrigin");
+  auto material = Material::Make(Color::Hex(0x2d7cf6));
+  for (int i = 0; i < members; ++i) {
+    // Sunflower spiral: an even disc whatever the count.
+    float r = 0.22f * std::sqrt(static_cast<float>(i));
+    float a = static_cast<float>(i) * 2.39996f;
+    GameObject& m = world.Create("Member", &origin);
+    m.transform().SetLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
+    m.AddComponent<FigureRenderer>().material = material;
+    m.AddComponent<Animator>().SetBool("isRunning", true);
+  }
+  GameObject& count = world.Create("Count");
+  count.transform().SetPosition({0, 3, 0});
+  count.AddComponent<TextMesh>().text = std::to_string(members);
+}
+
+void BM_RenderCrowd(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string error;
+  WindowOptions options;
+  options.hidden = true;
+  options.width = 720;
+  options.height = 1280;
+  auto window = Window::Open(options, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto renderer = Renderer::Create(*window, error);
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  World world;
+  BuildCrowd(world, static_cast<int>(state.range(0)));
+  world.AddSystem(*renderer);
+  world.Frame(1.0f / 60);
+  renderer->Finish();
+  for (auto _ : state) {
+    world.Frame(1.0f / 60);
+    renderer->Finish();
+  }
+  const RenderStats& stats = renderer->lastFrameStats();
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["instances"] = stats.instances;
+}
+// 0 members: the cost of the sky, the road and the label alone.
+BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace td
