@@ -169,7 +169,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   GameObject& hint = world.Create("hint", &start);
   auto& hintRect = hint.AddComponent<RectTransform>();
   hintRect.anchor = {0.5f, 0.0f};
-  hintRect.offset = {0, 1010};
+  hintRect.offset = {0, 590};
   hintRect.size = {600, 60};
   auto& hintText = hint.AddComponent<Text>();
   hintText.text = "SWIPE TO STEER";
@@ -178,8 +178,8 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   GameObject& button = world.Create("TapToGo", &start);
   auto& rect = button.AddComponent<RectTransform>();
   rect.anchor = {0.5f, 0.0f};
-  rect.offset = {0, 1130};
-  rect.size = {400, 120};
+  rect.offset = {0, 1180};
+  rect.size = {400, 112};
   auto& face = button.AddComponent<Image>();
   face.color = palette::kButtonGreen;
   face.cornerRadius = 36;
@@ -187,7 +187,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   auto& press = button.AddComponent<Button>();
   GameObject& caption = world.Create("Text", &button);
   auto& captionRect = caption.AddComponent<RectTransform>();
-  captionRect.size = {400, 120};
+  captionRect.size = {400, 112};
   auto& captionText = caption.AddComponent<Text>();
   captionText.text = "PLAY";
   captionText.fontSize = 56;

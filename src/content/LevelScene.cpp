@@ -1,6 +1,7 @@
 #include "content/LevelScene.h"
 
 #include "content/CrowdContent.h"
+#include "content/MenuContent.h"
 #include "content/Palette.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -36,8 +37,8 @@ void BuildLevelScene(World& world) {
   GameObject& origin = content::BuildCrowd(world, memberTemplate);
   content::BuildCamera(world, origin);
   content::BuildPracticeTrack(world, gatePairTemplate);
-  GameObject& canvas = content::BuildCanvas(world);
-  content::BuildStartScreen(world, canvas);
+  content::BuildAdvertising(world);
+  content::BuildMenus(world, content::BuildCanvas(world));
 }
 
 }  // namespace td

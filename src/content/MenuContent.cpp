@@ -1,0 +1,303 @@
+#include "content/MenuContent.h"
+
+#include <string>
+
+#include "ads/BannerAds.h"
+#include "ads/IntersitialAds.h"
+#include "ads/RewardedAds.h"
+#include "content/CrowdContent.h"
+#include "content/Palette.h"
+#include "content/WheelLook.h"
+#include "crowd/GameStart.h"
+#include "menu/GiftRew.h"
+#include "menu/MainMenu.h"
+#include "menu/SpriteColor.h"
+#include "content/ShowWith.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace td::content {
+
+namespace {
+
+// Layout in reference units of the 720 x 1280 screen, y downwards. On the start screen the band
+// from y = 200 to 600 holds no button: a swipe there always reaches the game.
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.72f};
+constexpr Color kPlate{0.16f, 0.20f, 0.36f, 0.94f};
+constexpr Color kUpgrade{0.99f, 0.69f, 0.16f, 1};
+constexpr Color kRetry{0.26f, 0.62f, 1.0f, 1};
+constexpr Color kAdGreen{0.30f, 0.80f, 0.40f, 1};
+constexpr Color kWarning{0.95f, 0.30f, 0.30f, 1};
+
+// A canvas node whose centre stands at (x, y) of its parent's rectangle, anchored top-left.
+GameObject& Node(World& world, GameObject& parent, const char* name, float x, float y, float w, float h) {
+  GameObject& node = world.Create(name, &parent);
+  auto& rect = node.AddComponent<RectTransform>();
+  rect.anchor = {0, 0};
+  rect.pivot = {0.5f, 0.5f};
+  rect.offset = {x, y};
+  rect.size = {w, h};
+  return node;
+}
+
+// A node filling its parent.
+GameObject& Fill(World& world, GameObject& parent, const char* name) {
+  GameObject& node = world.Create(name, &parent);
+  auto& rect = node.AddComponent<RectTransform>();
+  rect.anchor = {0.5f, 0.5f};
+  rect.size = {720, 1280};
+  return node;
+}
+
+Image& AddImage(GameObject& node, Color color, float radius = 0, Image::Shape shape = Image::Shape::Rect,
+                bool shown = true) {
+  auto& image = node.AddComponent<Image>();
+  image.color = color;
+  image.cornerRadius = radius;
+  image.shape = shape;
+  image.SetEnabled(shown);
+  return image;
+}
+
+Text& AddText(GameObject& node, std::string text, float size, Color color = kWhite, bool shown = true) {
+  auto& label = node.AddComponent<Text>();
+  label.text = std::move(text);
+  label.fontSize = size;
+  label.color = color;
+  label.SetEnabled(shown);
+  return label;
+}
+
+template <class T>
+Button& AddButton(GameObject& node, T& target, void (T::*operation)(), bool shown = true) {
+  auto& button = node.AddComponent<Button>();
+  button.Bind(target, operation);
+  button.SetEnabled(shown);
+  return button;
+}
+
+// A raised, rounded button face with a caption child named "Text".
+GameObject& FaceButton(World& world, GameObject& parent, const char* name, float x, float y, float w, float h,
+                       Color color, const char* caption, float captionSize, bool shown = true) {
+  GameObject& node = Node(world, parent, name, x, y, w, h);
+  Image& face = AddImage(node, color, h * 0.3f, Image::Shape::Rect, shown);
+  face.bottomEdge = 8;
+  GameObject& text = Node(world, node, "Text", w * 0.5f, h * 0.45f, w, h);
+  AddText(text, caption, captionSize, kWhite, shown);
+  return node;
+}
+
+GameObject& CoinIcon(World& world, GameObject& parent, const char* name, float x, float y, float size, bool shown = true) {
+  GameObject& coin = Node(world, parent, name, x, y, size, size);
+  AddImage(coin, palette::kGold, 0, Image::Shape::Coin, shown);
+  return coin;
+}
+
+// ---- start screen ----
+
+void SettingButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* glyph, float x,
+                   void (MainMenu::*toggle)()) {
+  GameObject& button = Node(world, parent, name, x, 70, 76, 76);
+  AddImage(button, kPlate, 0, Image::Shape::Circle);
+  AddButton(button, menu, toggle);
+  GameObject& icon = Node(world, button, "icon", 38, 38, 76, 76);
+  Image& glyphImage = AddImage(icon, kWhite, 0, Image::Shape::Icon);
+  glyphImage.icon = glyph;
+  // The cross shows while the setting is off; MainMenu shows or hides it from the store.
+  GameObject& cross = Node(world, button, "ex", 38, 38, 64, 64);
+  AddImage(cross, kWarning, 0, Image::Shape::Cross, false);
+}
+
+void UpgradeButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* title, float x,
+                   void (MainMenu::*buy)(), Ref<Text>& levelLabel, Ref<Text>& priceLabel) {
+  GameObject& button = Node(world, parent, name, x, 990, 270, 180);
+  Image& face = AddImage(button, kUpgrade, 34);
+  face.bottomEdge = 10;
+  AddButton(button, menu, buy);
+  AddText(Node(world, button, "title", 135, 30, 260, 40), title, 30);
+  levelLabel = AddText(Node(world, button, "level", 135, 86, 260, 70), "1\nLVL", 32);
+  priceLabel = AddText(Node(world, button, "price", 150, 146, 150, 44), "100", 34);
+  CoinIcon(world, button, "Coin", 62, 146, 40);
+  GameObject& arrow = Node(world, button, "arrow", 240, 40, 40, 40);
+  Image& up = AddImage(arrow, kAdGreen, 0, Image::Shape::Arrow);
+  up.rotationDegrees = -90;
+}
+
+void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew& gift) {
+  GameObject& things = Fill(world, start, "Things");
+  menu.StartThings = things;
+  gift.StartThings = things;
+
+  SettingButton(world, things, menu, "vibration", "~", 60, &MainMenu::Vibrate);
+  SettingButton(world, things, menu, "music", "\xE2\x99\xAB", 150, &MainMenu::Music);  // a music note
+  SettingButton(world, things, menu, "sound", "\xE2\x99\xAA", 240, &MainMenu::Sound);
+
+  GameObject& coins = Node(world, things, "Coins", 600, 70, 220, 70);
+  AddImage(coins, kPlate, 35);
+  CoinIcon(world, coins, "Coin", 36, 35, 50);
+  menu.TotalCoin = AddText(Node(world, coins, "Amount", 130, 35, 150, 60), "500", 38);
+
+  menu.LevelCount = AddText(Node(world, things, "Level", 360, 160, 400, 70), "LEVEL 1", 54);
+
+  UpgradeButton(world, things, menu, "StartTroop", "TROOPS", 200, &MainMenu::UpgradeTroops, menu.TroopLevel,
+                menu.TroopPrice);
+  UpgradeButton(world, things, menu, "Income", "INCOME", 520, &MainMenu::UpgradeIncome, menu.IncomeLevel,
+                menu.IncomePrice);
+
+  // The colour button with its wheel, resting at 23 degrees so that every stop is a sector.
+  GameObject& colour = Node(world, things, "ColorChange", 100, 700, 150, 150);
+  AddImage(colour, kPlate, 40);
+  AddButton(colour, menu, &MainMenu::ChangeColor);
+  GameObject& wheel = Node(world, colour, "MyColorWheel", 75, 68, 112, 112);
+  Image& disc = AddImage(wheel, kWhite, 0, Image::Shape::Wheel);
+  // Sectors clockwise from the top: at every stop the sector under the top pointer is the colour
+  // the wheel stores (23 degrees: 7, 68: 6, ..., 338: 2).
+  for (int colourIndex : {2, 1, 0, 4, 3, 5, 6, 7}) {
+    Color c;
+    SpriteColor::ColorFor(colourIndex, c);
+    disc.sectorColors.push_back(c);
+  }
+  wheel.transform().SetLocalEulerAngles({0, 0, 23});
+  wheel.AddComponent<WheelLook>();
+  AddText(Node(world, colour, "caption", 75, 138, 150, 30), "COLOR", 24);
+
+  GameObject& giftOffer = Node(world, things, "GiftOffer", 620, 700, 150, 150);
+  AddImage(giftOffer, kPlate, 40);
+  AddButton(giftOffer, menu, &MainMenu::GiftPrepM);
+  Image& box = AddImage(Node(world, giftOffer, "box", 75, 62, 90, 90), kWarning, 14);
+  box.bottomEdge = 8;
+  AddText(Node(world, giftOffer, "caption", 75, 138, 150, 30), "GIFT", 24);
+}
+
+// A centred card over a dim screen, hidden until its owner activates it.
+GameObject& Dialog(World& world, GameObject& parent, const char* name, const char* title, const char* body) {
+  GameObject& dialog = Fill(world, parent, name);
+  AddImage(dialog, kShade);
+  GameObject& card = Node(world, dialog, "card", 360, 620, 560, 520);
+  AddImage(card, kPlate, 40);
+  AddText(Node(world, card, "title", 280, 70, 520, 70), title, 48);
+  AddText(Node(world, card, "body", 280, 200, 500, 140), body, 30);
+  dialog.SetActive(false);
+  return dialog;
+}
+
+GameObject& CardOf(GameObject& dialog) { return dialog.transform().Find("card")->gameObject(); }
+
+void BuildStartPanels(World& world, GameObject& start, MainMenu& menu, GiftRew& gift) {
+  GameObject& offer = Dialog(world, start, "GiftPrep", "FREE GIFT", "Watch a video\nto open a box of coins");
+  AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn);
+  AddButton(FaceButton(world, CardOf(offer), "close", 510, 40, 70, 70, kWarning, "X", 34), menu, &MainMenu::CloseConnectM);
+  menu.Giftprep = offer;
+
+  GameObject& panel = Dialog(world, start, "GiftPanel", "YOU GOT", "");
+  GameObject& card = CardOf(panel);
+  gift.giftAmount = AddText(Node(world, card, "amount", 280, 200, 400, 90), "+ 0", 72, palette::kGold);
+  gift.totalCoin = AddText(Node(world, card, "total", 280, 290, 400, 50), "", 34);
+  AddButton(FaceButton(world, card, "ok", 280, 410, 300, 110, kRetry, "OK", 48), gift, &GiftRew::OkBtn);
+  gift.GiftPanel = panel;
+
+  GameObject& connect = Dialog(world, start, "GiftConnect", "NO CONNECTION", "Connect to the internet\nand try again");
+  AddButton(FaceButton(world, CardOf(connect), "retry", 160, 410, 230, 100, kRetry, "RETRY", 40), menu,
+            &MainMenu::RetryConM);
+  AddButton(FaceButton(world, CardOf(connect), "close", 400, 410, 230, 100, kWarning, "CLOSE", 40), menu,
+            &MainMenu::CloseConnectM);
+  menu.GiftConnect = connect;
+  gift.GiftConnect = connect;
+}
+
+// ---- run end ----
+
+void BuildFailurePanel(World& world, GameObject& canvas, MainMenu& menu) {
+  // Every component starts disabled: the failure check enables them.
+  GameObject& failed = Fill(world, canvas, "LevelFailed");
+  AddImage(failed, kShade, 0, Image::Shape::Rect, false);
+  GameObject& plate = Node(world, failed, "Image", 360, 400, 560, 150);
+  AddImage(plate, kWarning, 40, Image::Shape::Rect, false);
+  AddText(Node(world, plate, "Text", 280, 75, 540, 100), "LEVEL FAILED", 60, kWhite, false);
+
+  GameObject& money = Node(world, failed, "MyMoney", 360, 600, 300, 80);
+  AddImage(money, kPlate, 40, Image::Shape::Rect, false);
+  CoinIcon(world, money, "Coin", 50, 40, 56, false);
+  AddText(Node(world, money, "MyCoins", 170, 40, 200, 70), "0", 44, kWhite, false);
+
+  GameObject& retry = FaceButton(world, failed, "Button", 360, 800, 380, 120, kRetry, "RETRY", 54, false);
+  AddButton(retry, menu, &MainMenu::Restart, false);
+
+  GameObject& skip = FaceButton(world, failed, "skip", 360, 960, 380, 100, kAdGreen, "SKIP LEVEL", 40, false);
+  AddButton(skip, menu, &MainMenu::SkipLevel, false);
+  // The failure check enables the skip's image and button; its caption follows the image.
+  skip.transform().Find("Text")->gameObject().AddComponent<ShowWith>();
+}
+
+void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
+  GameObject& finished = Fill(world, canvas, "Finished");
+  AddImage(finished, kShade, 0, Image::Shape::Rect, false);
+  menu.Finishedp = finished;
+
+  GameObject& plate = Node(world, finished, "Image", 360, 330, 580, 150);
+  AddImage(plate, kAdGreen, 40, Image::Shape::Rect, false);
+  AddText(Node(world, plate, "Text", 290, 75, 560, 100), "LEVEL COMPLETE", 54, kWhite, false);
+  GameObject& star = Node(world, plate, "Image1", 290, -20, 90, 90);
+  Image& starImage = AddImage(star, palette::kGold, 0, Image::Shape::Icon, false);
+  starImage.icon = "\xE2\x98\x85";  // a star
+
+  AddText(Node(world, finished, "Scoretxt", 330, 520, 400, 110), "+0", 96, palette::kGold, false);
+  CoinIcon(world, finished, "coin", 560, 520, 80, false);
+
+  GameObject& money = Node(world, finished, "MyMoney", 360, 660, 300, 80);
+  AddImage(money, kPlate, 40, Image::Shape::Rect, false);
+  CoinIcon(world, money, "Coin", 50, 40, 56, false);
+  AddText(Node(world, money, "MyCoins", 170, 40, 200, 70), "0", 44, kWhite, false);
+
+  GameObject& bonus = FaceButton(world, finished, "getbonus", 360, 830, 400, 130, kUpgrade, "x5", 64, false);
+  AddButton(bonus, menu, &MainMenu::GetBonus, false);
+
+  GameObject& next = Node(world, finished, "Nextlvl", 360, 1000, 300, 90);
+  AddText(next, "NEXT  \xE2\x96\xB6", 46, kWhite, false);
+  AddButton(next, menu, &MainMenu::NextLevel, false);
+  GameObject& overlay = Node(world, next, "Panel", 150, 45, 300, 90);
+  AddImage(overlay, {1, 1, 1, 0.12f}, 45, Image::Shape::Rect, false);
+  AddButton(overlay, menu, &MainMenu::NextLevel, false);
+
+  GameObject& shower = Node(world, finished, "CoinShower", 360, 520, 300, 120);
+  for (int i = 0; i < 5; ++i) CoinIcon(world, shower, "coin", 30.0f + 60.0f * i, 60, 50);
+  shower.SetActive(false);
+  menu.coinAnim = shower;
+
+  GameObject& noConnect = Dialog(world, canvas, "NoConnect", "NO CONNECTION", "Connect to the internet\nto keep playing");
+  AddButton(FaceButton(world, CardOf(noConnect), "retry", 280, 410, 300, 110, kRetry, "RETRY", 44), menu,
+            &MainMenu::RetryConF);
+  menu.NoConnect = noConnect;
+}
+
+}  // namespace
+
+void BuildMenus(World& world, GameObject& canvas) {
+  auto& menu = canvas.AddComponent<MainMenu>();
+  auto& gift = canvas.AddComponent<GiftRew>();
+  GameObject& start = BuildStartScreen(world, canvas);
+  gift.StartPanel = start;
+  if (GameObject* holder = world.Find("/GameStart")) {
+    menu.gstart = holder->GetComponent<GameStart>();
+    gift.gstart = menu.gstart;
+  }
+  BuildStartControls(world, start, menu, gift);
+  BuildStartPanels(world, start, menu, gift);
+  BuildFailurePanel(world, canvas, menu);
+  BuildResultsPanel(world, canvas, menu);
+  if (GameObject* ads = world.Find("/Advertisment")) menu.banner = ads->GetComponent<BannerAds>();
+}
+
+GameObject& BuildAdvertising(World& world) {
+  GameObject& ads = world.Create("Advertisment");
+  ads.AddComponent<IntersitialAds>();
+  ads.AddComponent<RewardedAds>();
+  ads.AddComponent<BannerAds>();
+  return ads;
+}
+
+}  // namespace td::content
