@@ -1,5 +1,8 @@
 #include "app/Engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/AdOverlay.h"
@@ -94,6 +97,24 @@ void Engine::Launch(int sceneIndex) {
 void Engine::Frame(float seconds) {
   world_->Frame(seconds);
   store_->Commit();
+  TakeScheduledScreenshot();
+}
+
+void Engine::ScheduleScreenshot(std::string path, double seconds) {
+  screenshotPath_ = std::move(path);
+  screenshotFrame_ = static_cast<uint64_t>(std::max(1L, std::lround(seconds * 60)));
+}
+
+void Engine::TakeScheduledScreenshot() {
+  if (screenshotPath_.empty() || !window_ || world_->time().frameCount() < screenshotFrame_) return;
+  std::string error;
+  screenshotOk_ = window_->SaveScreenshot(screenshotPath_, error);
+  if (screenshotOk_) {
+    std::fprintf(stderr, "troopdash: wrote %s (%s video driver)\n", screenshotPath_.c_str(), window_->videoDriver().c_str());
+  } else {
+    std::fprintf(stderr, "troopdash: cannot write the screenshot '%s': %s\n", screenshotPath_.c_str(), error.c_str());
+  }
+  screenshotPath_.clear();
 }
 
 bool Engine::PumpEvents() {

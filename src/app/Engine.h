@@ -70,12 +70,22 @@ class Engine {
   // Window mode: hands the window's events to the input. False once the window was closed or
   // Escape pressed.
   bool PumpEvents();
+  // Window mode: save a picture of the screen at the end of the frame that reaches `seconds`
+  // of game frames (60 a second); a script plays on meanwhile.
+  void ScheduleScreenshot(std::string path, double seconds);
+  // False when a scheduled screenshot could not be written.
+  bool screenshotOk() const { return screenshotOk_; }
 
   static std::string DefaultRemoteConfig();
 
  private:
   Engine();
 
+  void TakeScheduledScreenshot();
+
+  std::string screenshotPath_;
+  uint64_t screenshotFrame_ = 0;
+  bool screenshotOk_ = true;
   std::unique_ptr<SettingsStore> store_;
   Device device_;
   Random random_{0};

@@ -17,7 +17,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--offline", nullptr, "behave as if the device had no network"},
       {"--seed", "N", "seed of the random source, to repeat a run exactly"},
       {"--scene", "NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
-      {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen)"},
+      {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the picture is taken while the script plays"},
       {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
   };
   return table;
@@ -105,8 +105,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
-  if (!options.screenshot.empty() && (options.headless || !options.script.empty()))
-    return bad("--screenshot needs window mode, not --headless or --script");
+  if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
   return options;
 }
 

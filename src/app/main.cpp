@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   }
 
   const bool screenshot = !options->screenshot.empty();
-  bool headless = options->headless || !options->script.empty();
+  bool headless = options->headless || (!options->script.empty() && !screenshot);
   bool unattended = false;
   if (!headless && !screenshot && !HasDisplay()) {
     std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless\n");
@@ -135,7 +135,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!options->script.empty()) return td::RunScenarioFile(*engine, options->script, first, std::cout);
+  if (!options->script.empty()) {
+    if (screenshot) engine->ScheduleScreenshot(options->screenshot, options->at.value_or(2.0));
+    const int rc = td::RunScenarioFile(*engine, options->script, first, std::cout);
+    return rc == 0 && !engine->screenshotOk() ? 1 : rc;
+  }
 
   engine->Launch(first);
   if (unattended) {

@@ -479,7 +479,7 @@ struct DetourNavigation::Impl {
     // 2. Separation over a uniform grid of the start positions: neighbours closer than their
     //    radii plus kBlockMargin stop approaching each other (each loses the part of its velocity
     //    that points at the other), so a crowd pressing on its leader builds up no pressure;
-    //    then one overlap-correction pass pushes every overlapping pair apart, each
+    //    then overlap-correction passes push every overlapping pair apart, each
     //    by half the overlap, positions updated in place.
     BuildGrid(2 * maxRadius + kGridMargin);
     near.clear();
@@ -494,28 +494,41 @@ struct DetourNavigation::Impl {
       nx /= d;
       nz /= d;
       // Each agent gives up only its own motion toward the other: no push is handed on
-      // through a crowd, so the agents behind do not squeeze the ones in front.
+      // through a crowd, so the agents behind do not squeeze the ones in front. Half of what it
+      // gives up turns into a sidestep, so that agents queued behind one another walk round
+      // instead of waiting in a line (members cloned on one diagonal would otherwise stay on it).
       const float towardJ = vx[i] * nx + vz[i] * nz;
-      if (towardJ > 0) {
-        vx[i] -= nx * towardJ;
-        vz[i] -= nz * towardJ;
-      }
+      if (towardJ > 0) Sidestep(i, nx, nz, towardJ);
       const float towardI = -(vx[j] * nx + vz[j] * nz);
-      if (towardI > 0) {
-        vx[j] += nx * towardI;
-        vz[j] += nz * towardI;
-      }
+      if (towardI > 0) Sidestep(j, -nx, -nz, towardI);
     });
     for (uint32_t i : active) {
       cx[i] = sx[i] + vx[i] * dt;
       cz[i] = sz[i] + vz[i] * dt;
     }
-    for (const auto& [i, j] : near) Correct(i, j);
+    // Two passes: the sidesteps can push an agent into a third one that a single pass, done
+    // pair by pair, has already settled.
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& [i, j] : near) Correct(i, j);
 
     // 3. Surface constraint and write-back.
     for (uint32_t i : active) Constrain(i, dt);
   }
 
+
+  // Removes agent i's velocity along the unit vector (nx, nz) towards a neighbour, `toward`
+  // units per second of it. An agent heading almost straight at its neighbour would be left
+  // with nothing and wait behind it for ever (members cloned on one diagonal would stay on
+  // it): that one turns half of it into a sidestep, to a side fixed by its index.
+  void Sidestep(uint32_t i, float nx, float nz, float toward) {
+    vx[i] -= nx * toward;
+    vz[i] -= nz * toward;
+    const float sideways = std::fabs(nx * vz[i] - nz * vx[i]);
+    if (sideways > 0.2f * toward) return;
+    const float side = (i & 1u) ? 0.5f : -0.5f;
+    vx[i] -= nz * side * toward;
+    vz[i] += nx * side * toward;
+  }
 
   // A dense grid over the agents' bounding rectangle, filled by counting: no hashing, and the
   // agents come out ordered by cell, x fastest, so neighbours sit close together.
