@@ -95,7 +95,7 @@ void main() {
   vec3 lit = uUnlit == 1 ? base : base * (uAmbient * hemi + (1.0 - uAmbient) * diffuse * uLightColor);
   float d = distance(vWorld, uCameraPos);
   float fog = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-  fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+  fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -344,6 +344,7 @@ struct Renderer::Impl {
   std::vector<Instance> shadows;
   std::vector<TextVertex> text;
   std::vector<Instance> upload;
+  std::vector<size_t> batchFirst;
 
   ~Impl() {
     if (imgui) ImGui::DestroyContext(imgui);
@@ -669,9 +670,35 @@ struct Renderer::Impl {
     GLint uScale = glGetUniformLocation(meshProgram, "uPatternScale");
     GLint uSecond = glGetUniformLocation(meshProgram, "uSecond");
     GLint uUnlit = glGetUniformLocation(meshProgram, "uUnlit");
-    size_t first = 0;
+    // Opaque batches first; see-through ones (gate panels) after them, blended over what is
+    // behind and writing no depth, so the crowd shows through.
+    batchFirst.clear();
+    size_t offset = 0;
     for (const Batch& b : batches) {
-      if (b.instances.empty()) continue;
+      batchFirst.push_back(offset);
+      offset += b.instances.size();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool seeThrough = pass == 1;
+      if (seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      for (size_t k = 0; k < batches.size(); ++k) {
+        const Batch& b = batches[k];
+        if (b.instances.empty() || (b.material->color.a < 0.999f) != seeThrough) continue;
+        DrawBatch(b, batchFirst[k], stats, uPattern, uOffset, uScale, uSecond, uUnlit);
+      }
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+  }
+
+  void DrawBatch(const Batch& b, size_t first, RenderStats& stats, GLint uPattern, GLint uOffset, GLint uScale,
+                 GLint uSecond, GLint uUnlit) {
+    {
       const Material& m = *b.material;
       glUniform1i(uPattern, static_cast<int>(m.pattern));
       glUniform2f(uOffset, m.mainTextureOffset.x, m.mainTextureOffset.y);
@@ -686,9 +713,7 @@ struct Renderer::Impl {
       ++stats.drawCalls;
       stats.instances += count;
       stats.triangles += mesh.triangles * count;
-      first += b.instances.size();
     }
-    glDisable(GL_CULL_FACE);
   }
 
   void DrawShadows(const Matrix4x4& viewProjection, RenderStats& stats) {
