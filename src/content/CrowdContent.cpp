@@ -8,6 +8,8 @@
 #include "crowd/GameStart.h"
 #include "crowd/Move.h"
 #include "crowd/Player.h"
+#include "menu/ColorPicker.h"
+#include "menu/SpriteColor.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Walkable.h"
 #include "platform/physics/BoxCollider.h"
@@ -83,8 +85,16 @@ GameObject& MakeMemberTemplate(World& world) {
   GameObject& member = world.CreateTemplate("Agent");
   member.SetTag("Agent");
   auto& figure = member.AddComponent<FigureRenderer>();
-  figure.material = Material::Make(palette::kTroop);
   figure.height = kMemberHeight;
+  // One material per troop colour, in the colour index order; the member wears the stored one.
+  auto& colours = member.AddComponent<ColorPicker>();
+  for (int index = 0; index < 8; ++index) {
+    Color c;
+    SpriteColor::ColorFor(index, c);
+    colours.material.push_back(Material::Make(c));
+  }
+  colours.renderer = figure;
+  figure.material = colours.material[0];
   member.AddComponent<Animator>();
   auto& nav = member.AddComponent<NavMeshAgent>();
   nav.speed = 3.5f;
@@ -133,6 +143,12 @@ GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
   auto& body = leader.AddComponent<Rigidbody>();
   body.isKinematic = true;
   body.useGravity = false;
+  // The crowd's sprite: a ring on the road round the leader in the troop colour. It hangs under
+  // the leader, not under the crowd origin, whose children are counted as troops.
+  GameObject& ring = Child(world, leader, "sprite", {0, 0.02f, 0});
+  auto& ringLook = AddMesh(ring, Mesh::Cylinder, Material::Make(palette::kTroop), {1.0f, 0.01f, 1.0f});
+  ringLook.material->unlit = true;
+  origin.AddComponent<SpriteColor>().sprite = ringLook;
   auto& player = leader.AddComponent<Player>();
   player.PlayerOrigin = origin.transform();
   player.TotalAgentText = label;

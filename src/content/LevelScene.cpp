@@ -3,6 +3,7 @@
 #include "content/CrowdContent.h"
 #include "content/MenuContent.h"
 #include "content/Palette.h"
+#include "hazards/WaterEffect.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -17,25 +18,29 @@ void BuildLight(World& world) {
   sun.AddComponent<Light>();
 }
 
-// Grass far below and around the road, so the track reads as a raised causeway.
-void BuildGround(World& world) {
-  GameObject& ground = world.Create("Ground");
-  ground.transform().SetPosition({0, -3.0f, 200});
-  ground.transform().SetLocalScale({400, 1, 900});
-  auto& grass = ground.AddComponent<MeshRenderer>();
-  grass.mesh = Mesh::Plane;
-  grass.material = Material::Make(Color::Hex(0x6cc24a));
+// The sea the causeway runs over: "/MainCamera/water", carried along by the camera, kept level
+// and a little below the road, its ripples scrolled by WaterEffect.
+void BuildWater(World& world, GameObject& camera) {
+  GameObject& water = world.Create("water", &camera);
+  water.transform().SetPosition(camera.transform().position() + Vector3{0, -11.0f, 60});
+  water.transform().SetRotation(Quaternion::identity());
+  water.transform().SetLocalScale({320, 1, 420});
+  auto& surface = water.AddComponent<MeshRenderer>();
+  surface.mesh = Mesh::Plane;
+  surface.material = Material::Make(Color::Hex(0x2f8fd8), Material::Pattern::Water);
+  surface.material->secondColor = Color::Hex(0x9fd8ff);
+  surface.material->patternScale = 6;
+  water.AddComponent<WaterEffect>();
 }
 
 }  // namespace
 
 void BuildLevelScene(World& world) {
   BuildLight(world);
-  BuildGround(world);
   GameObject& memberTemplate = content::MakeMemberTemplate(world);
   GameObject& gatePairTemplate = content::MakeGatePairTemplate(world);
   GameObject& origin = content::BuildCrowd(world, memberTemplate);
-  content::BuildCamera(world, origin);
+  BuildWater(world, content::BuildCamera(world, origin));
   content::BuildPracticeTrack(world, gatePairTemplate);
   content::BuildAdvertising(world);
   content::BuildMenus(world, content::BuildCanvas(world));
