@@ -1,0 +1,550 @@
+#include "content/TrackContent.h"
+
+#include <cmath>
+
+#include "content/CrowdContent.h"
+#include "content/Palette.h"
+#include "crowd/CheckZone.h"
+#include "crowd/FightScript.h"
+#include "crowd/TowerFight.h"
+#include "hazards/EnemyCenter.h"
+#include "hazards/Engel.h"
+#include "hazards/FallPlane.h"
+#include "hazards/Ramp.h"
+#include "hazards/RedAgent.h"
+#include "hazards/RedAgentControl.h"
+#include "hazards/Tower.h"
+#include "hazards/Towerpower.h"
+#include "level/LevelGenerator1.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Walkable.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Animator.h"
+#include "platform/render/FigureRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/scene/World.h"
+
+namespace td::content {
+
+namespace {
+
+constexpr float kHalfWidth = kRoadHalfWidth;
+constexpr float kSlabDepth = 0.5f;
+constexpr float kHalfLength = kPieceLength * 0.5f;
+constexpr float kSlotLength = kPieceLength - 1.57f;  // the generator's pitch, without its sign
+// Where the next piece begins, seen from a piece's root: the slot rules put the half piece
+// 4.28 beyond a plain piece and the end piece 1.4 beyond, and the piece two slots on (after
+// the fall gap) starts two slots minus half a piece beyond the plain position.
+constexpr float kHalfPieceStart = -(kHalfLength + 4.28f);
+constexpr float kHalfPieceGapEnd = 2 * kSlotLength - kHalfLength - 4.28f;
+constexpr float kEndPieceStart = -(kHalfLength + 1.4f);
+constexpr float kRampStart = 16.0f;
+constexpr float kRampLength = 4.0f;
+constexpr float kRampRise = 0.9f;
+constexpr float kEndRunOut = 44.0f;
+
+struct Looks {
+  std::shared_ptr<Material> road, edge, startLine, finishLine, arch, steel, blade, hazard, hub, cone, wall, ramp,
+      tower, robot, pengu, electric, fightLine, enemy;
+};
+
+Looks MakeLooks() {
+  Looks l;
+  l.road = Material::Make(palette::kRoad, Material::Pattern::Stripes);
+  l.road->secondColor = palette::kRoadStripe;
+  l.road->patternScale = 2;
+  l.edge = Material::Make(palette::kRoadEdge);
+  l.startLine = Material::Make(Color::Hex(0xffffff), Material::Pattern::Checker);
+  l.startLine->secondColor = Color::Hex(0x2a2f45);
+  l.startLine->patternScale = 0.5f;
+  l.startLine->unlit = true;
+  l.finishLine = Material::Make(Color::Hex(0xffffff), Material::Pattern::Checker);
+  l.finishLine->secondColor = Color::Hex(0x111111);
+  l.finishLine->patternScale = 0.45f;
+  l.finishLine->unlit = true;
+  l.arch = Material::Make(Color::Hex(0xff4f8b));
+  l.steel = Material::Make(Color::Hex(0x8a94a6));
+  l.blade = Material::Make(Color::Hex(0xdfe6ee));
+  l.hazard = Material::Make(Color::Hex(0xff5a3c));
+  l.hub = Material::Make(Color::Hex(0x3b4256));
+  l.cone = Material::Make(Color::Hex(0xff8a1e), Material::Pattern::Stripes);
+  l.cone->secondColor = Color::Hex(0xffffff);
+  l.cone->patternScale = 0.3f;
+  l.wall = Material::Make(Color::Hex(0xb05cff), Material::Pattern::Checker);
+  l.wall->secondColor = Color::Hex(0x8a3fe0);
+  l.ramp = Material::Make(Color::Hex(0xffc93c), Material::Pattern::Stripes);
+  l.ramp->secondColor = Color::Hex(0x2a2f45);
+  l.ramp->patternScale = 0.5f;
+  l.tower = Material::Make(Color::Hex(0xd9443f), Material::Pattern::Checker);
+  l.tower->secondColor = Color::Hex(0xb8322e);
+  l.robot = Material::Make(Color::Hex(0x6a7bd9));
+  l.pengu = Material::Make(Color::Hex(0x22283a));
+  l.electric = Material::Make(Color::Hex(0x7ff6ff, 0.6f));
+  l.electric->unlit = true;
+  l.fightLine = Material::Make(palette::kEnemy.withAlpha(0.55f));
+  l.fightLine->unlit = true;
+  l.enemy = Material::Make(palette::kEnemy);
+  return l;
+}
+
+GameObject& Node(World& world, GameObject& parent, const char* name, Vector3 position, Vector3 eulerDegrees = {}) {
+  GameObject& node = world.Create(name, &parent);
+  node.transform().SetLocalPosition(position);
+  node.transform().SetLocalRotation(Quaternion::Euler(eulerDegrees));
+  return node;
+}
+
+// A drawn part: a child whose scale sizes the unit mesh.
+GameObject& Shape(World& world, GameObject& parent, const char* name, Mesh mesh, const std::shared_ptr<Material>& look,
+                  Vector3 position, Vector3 size, Vector3 eulerDegrees = {}) {
+  GameObject& part = Node(world, parent, name, position, eulerDegrees);
+  part.transform().SetLocalScale(size);
+  auto& renderer = part.AddComponent<MeshRenderer>();
+  renderer.mesh = mesh;
+  renderer.material = look;
+  return part;
+}
+
+BoxCollider& Box(GameObject& object, Vector3 center, Vector3 size, bool trigger) {
+  auto& box = object.AddComponent<BoxCollider>();
+  box.center = center;
+  box.size = size;
+  box.SetTrigger(trigger);
+  return box;
+}
+
+// A stretch of road from zFrom to zTo under `look`: slab with solid ground, raised coloured
+// rims, and its walkable top at y = 0.
+void Road(World& world, GameObject& look, const Looks& l, float zFrom, float zTo) {
+  const float length = zTo - zFrom;
+  const float middle = (zFrom + zTo) * 0.5f;
+  GameObject& slab = Shape(world, look, "slab", Mesh::Box, l.road, {0, -kSlabDepth * 0.5f, middle}, {kHalfWidth * 2, kSlabDepth, length});
+  Box(slab, {0, 0, 0}, {1, 1, 1}, false);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject& rim = Shape(world, look, "edge", Mesh::Box, l.edge, {side * (kHalfWidth + 0.14f), -0.1f, middle}, {0.28f, 0.5f, length});
+    Box(rim, {0, 0, 0}, {1, 1, 1}, false);
+  }
+  GameObject& walk = Node(world, look, "walk", {0, 0, middle});
+  auto& walkable = walk.AddComponent<Walkable>();
+  walkable.center = {0, -0.1f, 0};
+  walkable.size = {kHalfWidth * 2, 0.2f, length};
+}
+
+// A road piece's root and the child that holds what it shows. Only the plain piece is
+// mirrored (its scale is the pitch's measure); the look undoes the root's scale.
+GameObject& PieceRoot(World& world, const char* name, float scaleZ, GameObject*& look) {
+  GameObject& root = world.CreateTemplate(name);
+  root.transform().SetLocalScale({1, 1, scaleZ});
+  look = &Node(world, root, "look", {0, 0, 0});
+  look->transform().SetLocalScale({1, 1, 1 / scaleZ});
+  return root;
+}
+
+// A fall marker for the leader: a gate volume with no label, spanning the road up to the
+// leader's trigger height.
+void FallMarker(World& world, GameObject& look, const char* name, float z, int event) {
+  GameObject& marker = Node(world, look, name, {0, 0, z});
+  marker.SetTag("CheckZone");
+  auto& zone = marker.AddComponent<CheckZone>();
+  zone.Event = event;
+  zone.Value = 0;
+  Box(marker, {0, 1.5f, 0}, {kHalfWidth * 2 + 0.6f, 3.2f, 0.4f}, true);
+}
+
+GameObject& MakeStart(World& world, const Looks& l) {
+  GameObject* look = nullptr;
+  GameObject& root = PieceRoot(world, "RoadStart", 1, look);
+  Road(world, *look, l, -15.0f, kHalfLength);
+  // The crowd stands at z = 0, i.e. 5 beyond the root.
+  Shape(world, *look, "startLine", Mesh::Plane, l.startLine, {0, 0.012f, 6.4f}, {kHalfWidth * 2, 1, 0.7f});
+  GameObject& backWall = Shape(world, *look, "back", Mesh::Box, l.edge, {0, 0.4f, -15.1f}, {kHalfWidth * 2 + 0.56f, 1.0f, 0.3f});
+  Box(backWall, {0, 0, 0}, {1, 1, 1}, false);
+  return root;
+}
+
+GameObject& MakePlain(World& world, const Looks& l) {
+  GameObject* look = nullptr;
+  GameObject& root = PieceRoot(world, "Road", kPlainPieceScaleZ, look);
+  // The measure of the pitch. It stays switched off: drawn through the mirrored root it would
+  // be turned inside out; the look child draws the piece.
+  auto& measure = root.AddComponent<MeshRenderer>();
+  measure.mesh = Mesh::Box;
+  measure.material = l.road;
+  measure.SetEnabled(false);
+  Road(world, *look, l, -kHalfLength, kHalfLength);
+  return root;
+}
+
+GameObject& MakeEnd(World& world, const Looks& l) {
+  GameObject* look = nullptr;
+  GameObject& root = PieceRoot(world, "RoadEnd", 1, look);
+  Road(world, *look, l, kEndPieceStart, kEndRunOut);
+  Shape(world, *look, "finishLine", Mesh::Plane, l.finishLine, {0, 0.012f, 0}, {kHalfWidth * 2, 1, 1.0f});
+  constexpr float kArchHeight = 4.6f;
+  for (float side : {-1.0f, 1.0f})
+    Shape(world, *look, "pillar", Mesh::Cylinder, l.arch, {side * (kHalfWidth + 0.5f), kArchHeight * 0.5f, 0},
+          {0.5f, kArchHeight * 0.5f, 0.5f});
+  Shape(world, *look, "banner", Mesh::Box, l.finishLine, {0, kArchHeight, 0}, {kHalfWidth * 2 + 1.6f, 0.9f, 0.3f});
+  GameObject& label = Node(world, *look, "finishText", {0, kArchHeight + 0.9f, 0});
+  auto& text = label.AddComponent<TextMesh>();
+  text.text = "FINISH";
+  text.characterSize = 1.0f;
+  text.color = palette::kGold;
+  GameObject& stop = Shape(world, *look, "stop", Mesh::Box, l.edge, {0, 0.6f, kEndRunOut}, {kHalfWidth * 2 + 0.56f, 1.2f, 0.4f});
+  Box(stop, {0, 0, 0}, {1, 1, 1}, false);
+  return root;
+}
+
+GameObject& MakeHalf(World& world, const Looks& l) {
+  GameObject* look = nullptr;
+  GameObject& root = PieceRoot(world, "RoadHalf", 1, look);
+  Road(world, *look, l, kHalfPieceStart, kRampStart + 0.2f);
+  // The jump ramp: a plank tilted up towards +z, solid to run on and walkable, with the
+  // trigger volume its throw will use just above it.
+  const float slopeDegrees = std::atan2(kRampRise, kRampLength) * math::kRadToDeg;
+  const float plank = std::sqrt(kRampLength * kRampLength + kRampRise * kRampRise);
+  GameObject& ramp = Shape(world, *look, "ramp", Mesh::Box, l.ramp,
+                           {0, kRampRise * 0.5f - 0.12f, kRampStart + kRampLength * 0.5f},
+                           {kHalfWidth * 2, 0.24f, plank}, {-slopeDegrees, 0, 0});
+  Box(ramp, {0, 0, 0}, {1, 1, 1}, false);
+  auto& rampWalk = ramp.AddComponent<Walkable>();
+  rampWalk.center = {0, 0, 0};
+  rampWalk.size = {1, 1, 1};
+  GameObject& throwZone = Node(world, ramp, "throw", {0, 0, 0});
+  throwZone.AddComponent<Ramp>();
+  Box(throwZone, {0, 2.0f, 0.1f}, {1, 8.0f, 0.5f}, true);
+  for (float side : {-1.0f, 1.0f})
+    Shape(world, *look, "rampRail", Mesh::Box, l.edge, {side * (kHalfWidth + 0.14f), kRampRise * 0.5f, kRampStart + kRampLength * 0.5f},
+          {0.28f, kRampRise + 0.4f, kRampLength}, {-slopeDegrees, 0, 0});
+  // The leader drops the crowd into free fall at the lip and lands it beyond the gap.
+  FallMarker(world, *look, "fallStart", kRampStart + kRampLength - 0.3f, 5);
+  FallMarker(world, *look, "fallEnd", kHalfPieceGapEnd + 2.5f, 6);
+  // Below the gap: the volume that takes the members who do not make it across.
+  const float gapMiddle = (kRampStart + kRampLength + kHalfPieceGapEnd) * 0.5f;
+  const float gapLength = kHalfPieceGapEnd - (kRampStart + kRampLength);
+  GameObject& fall = Node(world, *look, "FallPlane", {0, -3.0f, gapMiddle});
+  fall.AddComponent<FallPlane>();
+  Box(fall, {0, 0, 0}, {kHalfWidth * 2 + 8, 1.0f, gapLength + 8}, true);
+  return root;
+}
+
+// ---- obstacles ----
+//
+// An obstacle catches through the trigger volumes on the node that carries its Engel (contacts
+// reach the components of the collider's own object), so the volumes sit on the moving node
+// and turn with it.
+
+// Motion kinds of Engel, by what they do.
+constexpr int kStill = 0, kSpin = 1, kSpinFast = 2, kSwingDown = 3, kSwingUp = 4, kSpinBack = 5,
+              kSwingNegative = 6, kSwingPositive = 7, kSpinRamp = 8, kSpinRamp2 = 9;
+
+Engel& Hazard(GameObject& node, int motion) {
+  auto& engel = node.AddComponent<Engel>();
+  engel.ObstacleType = motion;
+  return engel;
+}
+
+// The swings read their measure from the world orientation, so a template that the generator
+// turns half round about y swings from a node that turns it back: the swing then starts from
+// measure 0 like its unturned twin, mirrored by where it stands.
+GameObject& UnturnedNode(World& world, GameObject& root) {
+  GameObject& node = world.Create("swing", &root);
+  node.transform().SetLocalRotation(Quaternion{0, -1, 0, 0});
+  return node;
+}
+
+// A gear lying in the road's plane, spinning about y.
+GameObject& Cog(World& world, GameObject& parent, const Looks& l, Vector3 at, float diameter) {
+  GameObject& cog = Node(world, parent, "cog", at);
+  Shape(world, cog, "disc", Mesh::Cylinder, l.hazard, {0, 0.2f, 0}, {diameter, 0.12f, diameter});
+  Shape(world, cog, "hub", Mesh::Cylinder, l.hub, {0, 0.35f, 0}, {0.5f, 0.2f, 0.5f});
+  for (int t = 0; t < 8; ++t)
+    Shape(world, cog, "tooth", Mesh::Box, l.steel, {0, 0.2f, 0}, {diameter + 0.5f, 0.2f, 0.22f}, {0, t * 22.5f, 0});
+  Hazard(cog, kSpin);
+  Box(cog, {0, 0.4f, 0}, {diameter + 0.4f, 0.8f, diameter + 0.4f}, true);
+  return cog;
+}
+
+// A post with a bar sweeping the road as it spins.
+GameObject& Sweeper(World& world, GameObject& parent, const Looks& l, Vector3 at, float reach) {
+  GameObject& sweeper = Node(world, parent, "sweeper", at);
+  Shape(world, sweeper, "post", Mesh::Cylinder, l.hub, {0, 0.7f, 0}, {0.55f, 0.7f, 0.55f});
+  Shape(world, sweeper, "bar", Mesh::Cylinder, l.hazard, {0, 0.55f, 0}, {0.35f, reach * 0.5f, 0.35f}, {0, 0, 90});
+  Hazard(sweeper, kSpinFast);
+  Box(sweeper, {0, 0.55f, 0}, {reach, 1.1f, 0.5f}, true);
+  Box(sweeper, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f}, true);
+  return sweeper;
+}
+
+// Cones standing still: they catch whoever runs into them.
+void ConeRow(World& world, GameObject& parent, const Looks& l, std::initializer_list<float> xs) {
+  GameObject& row = Node(world, parent, "cones", {0, 0, 0});
+  Hazard(row, kStill);
+  for (float x : xs) {
+    Shape(world, row, "cone", Mesh::Cone, l.cone, {x, 0.45f, 0}, {0.8f, 0.9f, 0.8f});
+    Box(row, {x, 0.45f, 0}, {0.7f, 0.9f, 0.7f}, true);
+  }
+}
+
+// A ramp across (part of) the road: solid to run up, with the throw's volume on its top.
+void RampPlank(World& world, GameObject& parent, const Looks& l, float x, float width, float z, float force) {
+  const float rise = 0.7f, run = 2.6f;
+  const float slope = std::atan2(rise, run) * math::kRadToDeg;
+  GameObject& plank = Shape(world, parent, "ramp", Mesh::Box, l.ramp, {x, rise * 0.5f - 0.1f, z},
+                            {width, 0.2f, std::sqrt(run * run + rise * rise)}, {-slope, 0, 0});
+  Box(plank, {0, 0, 0}, {1, 1, 1}, false);
+  GameObject& throwZone = Node(world, plank, "throw", {0, 0, 0});
+  throwZone.AddComponent<Ramp>().force = force;
+  Box(throwZone, {0, 2.5f, 0}, {1, 6, 0.4f}, true);
+}
+
+void HammerParts(World& world, GameObject& node, const Looks& l) {
+  // Upright at rest; the swing brings the head down across the road.
+  Shape(world, node, "pivot", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.5f, 0.3f, 0.5f}, {90, 0, 0});
+  Shape(world, node, "arm", Mesh::Box, l.steel, {0, 1.8f, 0}, {0.18f, 3.6f, 0.18f});
+  Shape(world, node, "head", Mesh::Cylinder, l.hazard, {0, 3.6f, 0}, {1.0f, 0.7f, 1.0f}, {90, 0, 0});
+  Box(node, {0, 3.6f, 0}, {1.1f, 1.1f, 1.4f}, true);
+  Box(node, {0, 1.8f, 0}, {0.3f, 3.6f, 0.3f}, true);
+}
+
+GameObject& KnifeParts(World& world, GameObject& node, const Looks& l, float length, float direction) {
+  Shape(world, node, "grip", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.4f, 0.25f, 0.4f});
+  Shape(world, node, "blade", Mesh::Box, l.blade, {direction * length * 0.5f, 0, 0}, {length, 0.06f, 0.7f});
+  Shape(world, node, "edge", Mesh::Box, l.hazard, {direction * length * 0.5f, 0, 0.36f}, {length, 0.08f, 0.06f});
+  Box(node, {direction * length * 0.5f, 0, 0}, {length, 0.5f, 0.8f}, true);
+  return node;
+}
+
+GameObject& EnemyMemberTemplate(World& world, const Looks& l) {
+  GameObject& member = world.CreateTemplate("RedAgent");
+  member.SetTag("Enemy");
+  auto& figure = member.AddComponent<FigureRenderer>();
+  figure.material = l.enemy;
+  figure.height = 0.95f;
+  member.AddComponent<Animator>();
+  auto& nav = member.AddComponent<NavMeshAgent>();
+  nav.speed = 2;
+  nav.radius = 0.22f;
+  auto& body = member.AddComponent<Rigidbody>();
+  body.drag = 6000;
+  auto& capsule = member.AddComponent<CapsuleCollider>();
+  capsule.center = {0, 0.475f, 0};
+  capsule.radius = 0.2f;
+  capsule.height = 0.95f;
+  member.AddComponent<EnemyCenter>();
+  member.AddComponent<RedAgentControl>();
+  return member;
+}
+
+GameObject& EnemyGroup(World& world, const Looks& l) {
+  // Exactly two children that are not members: the count label, then the fight zone.
+  GameObject& group = world.CreateTemplate("EnemyGroup");
+  GameObject& count = Node(world, group, "count", {0, 2.6f, 0});
+  auto& label = count.AddComponent<TextMesh>();
+  label.text = "0";
+  label.characterSize = 0.8f;
+  label.color = palette::kEnemy;
+  GameObject& zone = Shape(world, group, "FightZone", Mesh::Plane, l.fightLine, {0, 0.015f, -3.5f}, {kHalfWidth * 2, 1, 1.2f});
+  zone.AddComponent<FightScript>();
+  Box(zone, {0, 1.5f, 0}, {1, 3, 1}, true);
+  auto& red = group.AddComponent<RedAgent>();
+  red.EnemyTemplate = EnemyMemberTemplate(world, l);
+  red.text = label;
+  return group;
+}
+
+enum class TowerKind { Plain, Robot, Penguin };
+
+// A tower across the track: the power holder on the root, the body that carries Tower and
+// sinks, its label and the fight zone in front.
+GameObject& TowerTemplate(World& world, const Looks& l, const char* name, TowerKind kind) {
+  GameObject& tower = world.CreateTemplate(name);
+  auto& power = tower.AddComponent<Towerpower>();
+  GameObject& body = Node(world, tower, "body", {0, 0, 0});
+  if (kind == TowerKind::Plain) {
+    Shape(world, body, "block", Mesh::Box, l.tower, {0, 1.85f, 0}, {kHalfWidth * 2, 3.7f, 1.6f});
+    for (float x : {-2.4f, -0.8f, 0.8f, 2.4f})
+      Shape(world, body, "merlon", Mesh::Box, l.tower, {x, 4.0f, 0}, {0.9f, 0.6f, 1.6f});
+    Box(body, {0, 1.85f, 0}, {kHalfWidth * 2, 3.7f, 1.8f}, true);
+  } else if (kind == TowerKind::Robot) {
+    Shape(world, body, "torso", Mesh::Box, l.robot, {0, 0.55f, 0}, {2.4f, 1.1f, 1.2f});
+    Shape(world, body, "head", Mesh::Box, l.steel, {0, 1.35f, 0}, {1.0f, 0.6f, 0.9f});
+    for (float x : {-1.6f, 1.6f}) Shape(world, body, "arm", Mesh::Capsule, l.robot, {x, 0.6f, 0}, {0.5f, 0.5f, 0.5f});
+    Box(body, {0, 0.8f, 0}, {kHalfWidth * 2, 1.6f, 1.6f}, true);
+  } else {
+    Shape(world, body, "belly", Mesh::Sphere, l.pengu, {0, 0.6f, 0}, {1.8f, 1.3f, 1.4f});
+    Shape(world, body, "front", Mesh::Sphere, l.startLine, {0, 0.55f, -0.35f}, {1.2f, 1.0f, 0.8f});
+    Shape(world, body, "beak", Mesh::Cone, l.cone, {0, 1.0f, -0.75f}, {0.3f, 0.4f, 0.3f}, {-90, 0, 0});
+    Box(body, {0, 0.7f, 0}, {kHalfWidth * 2, 1.5f, 1.6f}, true);
+  }
+  GameObject& count = Node(world, tower, "count", {0, kind == TowerKind::Plain ? 5.0f : 2.4f, 0});
+  auto& label = count.AddComponent<TextMesh>();
+  label.text = "10";
+  label.characterSize = 0.9f;
+  label.color = palette::kGold;
+  auto& sink = body.AddComponent<Tower>();
+  sink.towerpower = power;
+  sink.count = label;
+  sink.isRobot = kind == TowerKind::Robot;
+  sink.isPengu = kind == TowerKind::Penguin;
+  if (kind != TowerKind::Plain) {
+    GameObject& electric = Node(world, tower, "electric", {0, 0, -1.0f});
+    for (float x : {-2.2f, 0.0f, 2.2f})
+      Shape(world, electric, "spark", Mesh::Box, l.electric, {x, 0.8f, 0}, {0.12f, 1.6f, 0.12f}, {0, 0, x * 8});
+    sink.electric = electric;
+  }
+  GameObject& zone = Shape(world, tower, "FightZone", Mesh::Plane, l.fightLine, {0, 0.015f, -4.0f}, {kHalfWidth * 2, 1, 1.0f});
+  zone.AddComponent<TowerFight>();
+  Box(zone, {0, 1.5f, 0}, {1, 3, 1}, true);
+  return tower;
+}
+
+}  // namespace
+
+RoadTemplates MakeRoadTemplates(World& world) {
+  const Looks l = MakeLooks();
+  RoadTemplates t;
+  t.start = &MakeStart(world, l);
+  t.plain = &MakePlain(world, l);
+  t.end = &MakeEnd(world, l);
+  t.half = &MakeHalf(world, l);
+  return t;
+}
+
+std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
+  const Looks l = MakeLooks();
+  std::array<GameObject*, 23> t{};
+  t[0] = &EnemyGroup(world, l);
+
+  GameObject& hammer1 = world.CreateTemplate("Hammer1");  // at the left edge
+  HammerParts(world, hammer1, l);
+  Hazard(hammer1, kSwingDown);
+  t[1] = &hammer1;
+  GameObject& hammer2 = world.CreateTemplate("Hammer2");  // at the right edge, turned half round
+  GameObject& hammer2Swing = UnturnedNode(world, hammer2);
+  HammerParts(world, hammer2Swing, l);
+  Hazard(hammer2Swing, kSwingUp);
+  t[2] = &hammer2;
+
+  GameObject& cog = world.CreateTemplate("CogWheel");
+  Cog(world, cog, l, {0, 0, 0}, 2.4f);
+  t[3] = &cog;
+
+  GameObject& cylinder = world.CreateTemplate("CylinderWheel");
+  Sweeper(world, cylinder, l, {0, 0, 0}, 5.0f);
+  t[4] = &cylinder;
+
+  // Turned a quarter about x by the generator: the blade chops across the road.
+  GameObject& knifeVert = world.CreateTemplate("KnifeVert");
+  KnifeParts(world, knifeVert, l, 3.4f, 1);
+  Hazard(knifeVert, kSwingPositive);
+  t[5] = &knifeVert;
+  GameObject& knifeHoriz = world.CreateTemplate("KnifeHoriz");
+  GameObject& knifeSwing = UnturnedNode(world, knifeHoriz);
+  KnifeParts(world, knifeSwing, l, 3.6f, -1);
+  Hazard(knifeSwing, kSwingNegative);
+  t[6] = &knifeHoriz;
+
+  GameObject& rotating = world.CreateTemplate("RotateKnife");
+  Shape(world, rotating, "hub", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.6f, 0.3f, 0.6f});
+  for (float yaw : {0.0f, 90.0f}) Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {5.2f, 0.06f, 0.5f}, {0, yaw, 0});
+  Hazard(rotating, kSpinBack);
+  Box(rotating, {0, 0, 0}, {5.2f, 0.6f, 0.6f}, true);
+  Box(rotating, {0, 0, 0}, {0.6f, 0.6f, 5.2f}, true);
+  t[7] = &rotating;
+
+  // Ramps that throw the crowd over spinning blades.
+  for (int variant = 0; variant < 2; ++variant) {
+    GameObject& ramp = world.CreateTemplate(variant == 0 ? "Ramp3blade" : "Ramp3blade2");
+    if (variant == 0) {
+      RampPlank(world, ramp, l, 0, kHalfWidth * 2, -2.0f, 3.5f);
+    } else {
+      RampPlank(world, ramp, l, -1.6f, 3.0f, -2.0f, 2.5f);
+      RampPlank(world, ramp, l, 1.6f, 3.0f, -3.5f, 2.5f);
+    }
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+      GameObject& blades = Node(world, ramp, "blades", {x, 0.35f, 2.2f});
+      Shape(world, blades, "blade", Mesh::Box, l.blade, {0, 0, 0}, {1.6f, 0.06f, 0.3f});
+      Shape(world, blades, "blade", Mesh::Box, l.hazard, {0, 0, 0}, {0.3f, 0.06f, 1.6f});
+      Hazard(blades, variant == 0 ? kSpinRamp : kSpinRamp2);
+      Box(blades, {0, 0, 0}, {1.6f, 0.7f, 1.6f}, true);
+    }
+    t[static_cast<size_t>(8 + variant)] = &ramp;
+  }
+
+  GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
+  Cog(world, doubleCog, l, {-1.6f, 0, 0}, 2.0f);
+  Cog(world, doubleCog, l, {1.6f, 0, 0}, 2.0f);
+  t[10] = &doubleCog;
+
+  GameObject& doubleCylinder = world.CreateTemplate("DoubleCylinder");
+  Sweeper(world, doubleCylinder, l, {-1.6f, 0, 0}, 2.8f);
+  Sweeper(world, doubleCylinder, l, {1.6f, 0, 0}, 2.8f);
+  t[11] = &doubleCylinder;
+
+  // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root.
+  GameObject& cones = world.CreateTemplate("Cones");
+  ConeRow(world, cones, l, {0.2f, 1.2f, 2.2f});
+  t[12] = &cones;
+  GameObject& centerCones = world.CreateTemplate("CenterCone");
+  ConeRow(world, centerCones, l, {-1.0f, 0.0f, 1.0f});
+  t[13] = &centerCones;
+
+  // Lateral movers: a hazard on a rail across the road.
+  for (int variant = 0; variant < 2; ++variant) {
+    GameObject& mover = world.CreateTemplate(variant == 0 ? "LatMovCog" : "LatMovCylinder");
+    Shape(world, mover, "rail", Mesh::Box, l.steel, {0, 0.05f, 0}, {kHalfWidth * 2, 0.1f, 0.3f});
+    if (variant == 0) Cog(world, mover, l, {-1.8f, 0, 0}, 1.8f);
+    else Sweeper(world, mover, l, {-1.8f, 0, 0}, 2.2f);
+    t[static_cast<size_t>(14 + variant)] = &mover;
+  }
+
+  // Walls, placed at x = 0.8 and sunk 0.31: Wall1 leaves the left lane open, Wall2 the middle.
+  GameObject& wall1 = world.CreateTemplate("Wall1");
+  Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.0f, 0.75f, 0}, {4.7f, 1.5f, 0.6f});
+  Hazard(wall1, kStill);
+  Box(wall1, {0.0f, 0.75f, 0}, {4.7f, 1.5f, 0.8f}, true);
+  t[16] = &wall1;
+  GameObject& wall2 = world.CreateTemplate("Wall2");
+  Hazard(wall2, kStill);
+  for (float x : {-2.975f, 1.375f}) {
+    Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {2.0f, 1.5f, 0.6f});
+    Box(wall2, {x, 0.75f, 0}, {2.0f, 1.5f, 0.8f}, true);
+  }
+  t[17] = &wall2;
+
+  GameObject& rampCone = world.CreateTemplate("RampCone");
+  RampPlank(world, rampCone, l, 0, kHalfWidth * 2, -2.5f, 3.5f);
+  ConeRow(world, rampCone, l, {-2.2f, -0.6f, 1.0f, 2.6f});
+  t[18] = &rampCone;
+  GameObject& ramp2Cone = world.CreateTemplate("Ramp2Cone");
+  RampPlank(world, ramp2Cone, l, -1.6f, 3.0f, -2.5f, 3.5f);
+  RampPlank(world, ramp2Cone, l, 1.6f, 3.0f, -2.5f, 3.5f);
+  ConeRow(world, ramp2Cone, l, {-1.6f, 1.6f});
+  t[19] = &ramp2Cone;
+
+  t[20] = &TowerTemplate(world, l, "Tower", TowerKind::Plain);
+  t[21] = &TowerTemplate(world, l, "Robo", TowerKind::Robot);
+  t[22] = &TowerTemplate(world, l, "Pengu", TowerKind::Penguin);
+  return t;
+}
+
+GameObject& BuildTrack(World& world, std::shared_ptr<const Data> table, GameObject* gatePairTemplate) {
+  GameObject& roadOrigin = world.Create("RoadOrigi");
+  const RoadTemplates road = MakeRoadTemplates(world);
+  const std::array<GameObject*, 23> obstacles = MakeObstacleTemplates(world);
+  GameObject& gates = gatePairTemplate ? *gatePairTemplate : MakeGatePairTemplate(world);
+
+  GameObject& holder = world.Create("LevelGenerator");
+  auto& generator = holder.AddComponent<LevelGenerator1>();
+  generator.LevelData = std::move(table);
+  generator.yolTemplates = {road.start, road.plain, road.end, road.half};
+  generator.CheckZoneTemplate = gates;
+  for (size_t i = 0; i < obstacles.size(); ++i) generator.EngelTemplates[i] = obstacles[i];
+  return roadOrigin;
+}
+
+}  // namespace td::content

@@ -1,0 +1,3 @@
+#include "hazards/Towerpower.h"
+
+// Towerpower only carries its number; the tower does the work.

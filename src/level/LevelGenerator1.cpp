@@ -1,0 +1,199 @@
+#include "level/LevelGenerator1.h"
+
+#include <array>
+#include <iostream>
+
+#include "crowd/CheckZone.h"
+#include "hazards/RedAgent.h"
+#include "hazards/Towerpower.h"
+#include "level/TrackPlan.h"
+#include "platform/render/MeshRenderer.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+
+struct Placement {
+  int templateIndex;
+  float x, y;
+  float rotationX, rotationY;  // degrees
+};
+
+// Indexed by Data::Engels. Members that share a template differ only in their offsets;
+// RightCone's 0.8 is the authored value, not LeftCone's mirror.
+constexpr std::array<Placement, Data::kEngelsCount> kPlacements{{
+    {0, 0, 0, 0, 0},          // Enemy
+    {1, -3.8f, 0.8f, 0, 0},   // Hammer1
+    {2, 3.5f, 0, 0, 180},     // Hammer2
+    {3, 0, 0.2f, 0, 0},       // cogWheel
+    {4, 0, 0, 0, 0},          // CylinderWheel
+    {5, -3.8f, 0.4f, 90, 0},  // knifeVert
+    {6, 3.6f, 0.4f, 0, 180},  // knifeHoriz
+    {7, 0, 0.4f, 0, 0},       // rotateKnife
+    {8, 0, 0, 0, 0},          // Ramp3blade
+    {9, 0, 0, 0, 0},          // Ramp3blade2
+    {3, -2.2f, 0.2f, 0, 0},   // LCogwheel
+    {3, 2.2f, 0.2f, 0, 0},    // RCogWheel
+    {10, 0, 0.2f, 0, 0},      // DoubleCogWheel
+    {4, -2, 0, 0, 0},         // LCylinder
+    {4, 2, 0, 0, 0},          // RCylinder
+    {11, 0, 0, 0, 0},         // DoubleCylinder
+    {12, -2.6f, 0.2f, 0, 0},  // LeftCone
+    {12, 0.8f, 0.2f, 0, 0},   // RightCone
+    {13, 0, 0.2f, 0, 0},      // CenterCone
+    {14, 0, 0.2f, 0, 0},      // LatMovCog
+    {15, 0, 0.2f, 0, 0},      // LatMovCylinder
+    {16, 0.8f, -0.31f, 0, 0}, // Wall1
+    {17, 0.8f, -0.31f, 0, 0}, // Wall2
+    {18, 0, 0, 0, 0},         // RampCone
+    {19, 0, 0, 0, 0},         // Ramp2Cone
+    {20, 0, 0, 0, 0},         // Tower
+    {21, 0, 0, 0, 0},         // Robo
+    {22, 0, 0, 0, 180},       // Pengu
+}};
+
+constexpr Placement kUnknown{0, 0, 0, 0, 0};
+
+const Placement& PlacementOf(int32_t engel) {
+  return engel >= 0 && engel < Data::kEngelsCount ? kPlacements[static_cast<size_t>(engel)] : kUnknown;
+}
+
+}  // namespace
+
+int32_t LevelGenerator1::ReturnEvent(int32_t islem) {
+  return islem >= Data::Çarpma && islem <= Data::Çıkarma ? islem + 1 : 1;
+}
+int LevelGenerator1::ReturnEngel(int32_t engel) { return PlacementOf(engel).templateIndex; }
+Vector2 LevelGenerator1::ReturnEngelPosition(int32_t engel) { return {PlacementOf(engel).x, PlacementOf(engel).y}; }
+float LevelGenerator1::ReturnEngelRotationx(int32_t engel) { return PlacementOf(engel).rotationX; }
+float LevelGenerator1::ReturnEngelRotationy(int32_t engel) { return PlacementOf(engel).rotationY; }
+
+int LevelGenerator1::PlayableLevel(int stored, int recordCount) {
+  if (stored >= 0 && stored < recordCount) return stored;
+  if (recordCount <= 0) {
+    std::cerr << "level table: no records, level " << stored << " cannot be built\n";
+    return -1;
+  }
+  // Past the end, continue the menu's cycle (12..last) as if the player had kept winning.
+  constexpr int kCycleStart = 12;
+  int level = 0;
+  if (stored >= recordCount)
+    level = recordCount > kCycleStart ? kCycleStart + (stored - kCycleStart) % (recordCount - kCycleStart)
+                                      : stored % recordCount;
+  std::cerr << "stored level " << stored << " is not in the level table (" << recordCount
+            << " records); building level " << level << "\n";
+  return level;
+}
+
+GameObject* LevelGenerator1::Place(const Ref<GameObject>& original, Vector3 position, Quaternion rotation) {
+  GameObject* source = original.get();
+  if (!source) return nullptr;  // a template missing from the scene: nothing to clone
+  GameObject& clone = world().Instantiate(*source, position, rotation);
+  if (GameObject* parent = RoadOrigi.get()) clone.transform().SetParent(&parent->transform(), true);
+  return &clone;
+}
+
+void LevelGenerator1::Start() {
+  if (!LevelData) return;
+  const int level = PlayableLevel(StoredSettings::ReadInt(keys::Level), static_cast<int>(LevelData->levels.size()));
+  if (level < 0) return;
+  const Data::Levels& R = LevelData->levels[static_cast<size_t>(level)];
+
+  isFallPart = R.isFallPart;
+  isFallPart2 = R.isFallPart2;
+  fallpart = R.fallpart;
+  fallpart2 = R.fallpart2;
+  ValueNoL = &R.ValueNoL;
+  ValueNoR = &R.ValueNoR;
+  EventNoL = &R.EventNoL;
+  EventNoR = &R.EventNoR;
+  enemyamounts = &R.enemyamounts;
+  toweramounts = &R.toweramounts;
+  EngelNo = &R.EngelNo;
+
+  yollar.assign(static_cast<size_t>(R.yolSayisi > 0 ? R.yolSayisi : 0), Ref<GameObject>());
+
+  if (GameObject* plain = yolTemplates[1].get())
+    if (auto* mesh = plain->GetComponent<MeshRenderer>())
+      yolUzunluk = mesh->meshBounds().size.z * plain->transform().localScale().z + 1.57f;
+
+  RoadOrigi = world().Find("/RoadOrigi");
+
+  for (int i = 0; i < R.yolSayisi; ++i) {
+    const float along = static_cast<float>(-i) * yolUzunluk;
+    if (i == 0) {
+      PlaceRoad(i, 0, -5.0f);
+    } else if (i == R.yolSayisi - 1) {
+      PlaceRoad(i, 2, along - 3.6f);
+    } else if (isFallPart && i == fallpart) {
+      PlaceRoad(i, 3, along - 0.72f);
+    } else if (isFallPart && i == fallpart + 1) {
+      // the fall gap
+    } else if (isFallPart2 && i == fallpart2) {
+      PlaceRoad(i, 3, along - 0.72f);
+    } else if (isFallPart2 && i == fallpart2 + 1) {
+      // the second fall gap
+    } else {
+      yoldist = along - 5.0f;
+      PlaceRoad(i, 1, yoldist);
+      if (i % 2 == 0 && zonecounter < static_cast<int32_t>(EventNoL->size())) PlaceGatePair(zonecounter);
+      else if (i % 2 == 1 && i >= 3 && engelcounter < static_cast<int32_t>(EngelNo->size())) PlaceObstacle(engelcounter);
+    }
+  }
+}
+
+void LevelGenerator1::PlaceRoad(int slot, int templateIndex, float z) {
+  GameObject* piece = Place(yolTemplates[static_cast<size_t>(templateIndex)], {0, 0, z}, Quaternion::identity());
+  if (piece) yollar[static_cast<size_t>(slot)] = *piece;
+}
+
+void LevelGenerator1::PlaceGatePair(int k) {
+  zoneSayisi = static_cast<int32_t>(EventNoL->size());
+  const size_t at = static_cast<size_t>(k);
+  // The record's lists stop the pass where they fall short (the loader refuses such tables).
+  if (at >= ValueNoL->size() || at >= EventNoR->size() || at >= ValueNoR->size()) return;
+  const int32_t Z = static_cast<int32_t>(yoldist) - 3;
+  GameObject* pair = Place(CheckZoneTemplate, {0, 0.96f, static_cast<float>(Z)}, Quaternion::identity());
+  if (!pair) return;
+  if (CheckZones.size() <= at) CheckZones.resize(at + 1);
+  CheckZones[at] = *pair;
+  if (pair->transform().childCount() >= 2) {
+    if (auto* left = pair->transform().GetChild(0).gameObject().GetComponent<CheckZone>()) {
+      left->Event = ReturnEvent((*EventNoL)[at]);
+      left->Value = (*ValueNoL)[at];
+    }
+    if (auto* right = pair->transform().GetChild(1).gameObject().GetComponent<CheckZone>()) {
+      right->Event = ReturnEvent((*EventNoR)[at]);
+      right->Value = (*ValueNoR)[at];
+    }
+  }
+  lastdist = Z;
+  zonecounter = k + 1;
+}
+
+void LevelGenerator1::PlaceObstacle(int k) {
+  EngelSayısı = static_cast<int32_t>(EngelNo->size());
+  const size_t at = static_cast<size_t>(k);
+  const int32_t c = (*EngelNo)[at];
+  const Vector2 offset = ReturnEngelPosition(c);
+  const int32_t Z = static_cast<int32_t>(yoldist) - 3;
+  const Quaternion rotation = Quaternion::Euler(ReturnEngelRotationx(c), ReturnEngelRotationy(c), 0);
+  GameObject* clone = Place(EngelTemplates[static_cast<size_t>(ReturnEngel(c))], {offset.x, offset.y, static_cast<float>(Z)}, rotation);
+  if (!clone) return;
+  if (Engeller.size() <= at) Engeller.resize(at + 1);
+  Engeller[at] = *clone;
+  if (IsTowerLike(c)) {
+    if (static_cast<size_t>(towercount) >= toweramounts->size()) return;
+    if (auto* power = clone->GetComponent<Towerpower>()) power->Power = (*toweramounts)[static_cast<size_t>(towercount)];
+    ++towercount;
+  } else if (c == Data::Enemy) {
+    if (static_cast<size_t>(enemycount) >= enemyamounts->size()) return;
+    if (auto* group = clone->GetComponent<RedAgent>()) group->EnemyAmount = (*enemyamounts)[static_cast<size_t>(enemycount)];
+    ++enemycount;
+  }
+  lastdistx = Z;
+  engelcounter = k + 1;
+}
+
+}  // namespace td

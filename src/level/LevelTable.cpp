@@ -1,0 +1,217 @@
+#include "level/LevelTable.h"
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "level/TrackPlan.h"
+#include "platform/json/JsonValue.h"
+
+namespace td {
+
+namespace {
+
+// A fault found inside one record: the field and what is wrong with it.
+struct Fault {
+  int record = -1;  // -1: the file as a whole
+  std::string field;
+  std::string what;
+};
+
+std::string Describe(const std::string& file, const Fault& f) {
+  std::string line = file + ": ";
+  if (f.record >= 0) line += "record " + std::to_string(f.record) + ": ";
+  if (!f.field.empty()) line += "\"" + f.field + "\": ";
+  return line + f.what;
+}
+
+std::optional<int32_t> AsInt32(const JsonValue& v) {
+  if (v.kind != JsonValue::Kind::Number || !v.isInteger) return std::nullopt;
+  if (v.integer < std::numeric_limits<int32_t>::min() || v.integer > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(v.integer);
+}
+
+std::string Entry(size_t index) { return "entry " + std::to_string(index) + " "; }
+
+class RecordReader {
+ public:
+  RecordReader(int index, std::optional<Fault>& fault) : index_(index), fault_(fault) {}
+
+  bool Fail(std::string field, std::string what) {
+    if (!fault_) fault_ = Fault{index_, std::move(field), std::move(what)};
+    return false;
+  }
+
+  bool Int(const JsonValue& v, const char* field, int32_t& out) {
+    if (auto i = AsInt32(v)) return out = *i, true;
+    return Fail(field, "must be a whole number, not " + Show(v));
+  }
+  bool Bool(const JsonValue& v, const char* field, bool& out) {
+    if (v.kind != JsonValue::Kind::Bool) return Fail(field, "must be true or false, not " + Show(v));
+    out = v.boolean;
+    return true;
+  }
+  bool Ints(const JsonValue& v, const char* field, std::vector<int32_t>& out) {
+    if (v.kind != JsonValue::Kind::Array) return Fail(field, "must be a list, not " + Show(v));
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      auto n = AsInt32(v.items[i]);
+      if (!n) return Fail(field, Entry(i) + "must be a whole number, not " + Show(v.items[i]));
+      out.push_back(*n);
+    }
+    return true;
+  }
+  // Member names or numbers of an enumeration with `count` members.
+  template <class E>
+  bool Members(const JsonValue& v, const char* field, std::vector<E>& out, int32_t count,
+               int32_t (*byName)(std::string_view), const char* kind) {
+    if (v.kind != JsonValue::Kind::Array) return Fail(field, "must be a list, not " + Show(v));
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      const JsonValue& item = v.items[i];
+      int32_t value = -1;
+      if (item.kind == JsonValue::Kind::String) {
+        value = byName(item.string);
+        if (value < 0) return Fail(field, Entry(i) + "names no " + kind + ": \"" + item.string + "\"");
+      } else if (auto n = AsInt32(item)) {
+        value = *n;
+        if (value < 0 || value >= count)
+          return Fail(field, Entry(i) + "is " + std::to_string(value) + ", no " + kind + " (0 to " +
+                                 std::to_string(count - 1) + ")");
+      } else {
+        return Fail(field, Entry(i) + "must be a member name, not " + Show(item));
+      }
+      out.push_back(static_cast<E>(value));
+    }
+    return true;
+  }
+
+  static std::string Show(const JsonValue& v) {
+    if (v.kind == JsonValue::Kind::String) return "\"" + v.string + "\"";
+    if (v.kind == JsonValue::Kind::Number) {
+      if (v.isInteger) return std::to_string(v.integer);
+      std::ostringstream shown;
+      shown << v.number;
+      return shown.str();
+    }
+    return JsonValue::KindName(v.kind);
+  }
+
+ private:
+  int index_;
+  std::optional<Fault>& fault_;
+};
+
+bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional<Fault>& fault) {
+  RecordReader read(index, fault);
+  if (json.kind != JsonValue::Kind::Object) return read.Fail("", "must be an object, not " + RecordReader::Show(json));
+  for (const auto& [name, v] : json.members) {
+    bool ok = true;
+    if (name == "yolSayisi") ok = read.Int(v, "yolSayisi", r.yolSayisi);
+    else if (name == "isFallPart") ok = read.Bool(v, "isFallPart", r.isFallPart);
+    else if (name == "isFallPart2") ok = read.Bool(v, "isFallPart2", r.isFallPart2);
+    else if (name == "fallpart") ok = read.Int(v, "fallpart", r.fallpart);
+    else if (name == "fallpart2") ok = read.Int(v, "fallpart2", r.fallpart2);
+    else if (name == "ValueNoL") ok = read.Ints(v, "ValueNoL", r.ValueNoL);
+    else if (name == "ValueNoR") ok = read.Ints(v, "ValueNoR", r.ValueNoR);
+    else if (name == "EventNoL") ok = read.Members(v, "EventNoL", r.EventNoL, Data::kIslemCount, &Data::IslemValue, "operation");
+    else if (name == "EventNoR") ok = read.Members(v, "EventNoR", r.EventNoR, Data::kIslemCount, &Data::IslemValue, "operation");
+    else if (name == "enemyamounts") ok = read.Ints(v, "enemyamounts", r.enemyamounts);
+    else if (name == "toweramounts") ok = read.Ints(v, "toweramounts", r.toweramounts);
+    else if (name == "EngelNo") ok = read.Members(v, "EngelNo", r.EngelNo, Data::kEngelsCount, &Data::EngelsValue, "obstacle");
+    // A misspelt field would silently take its default and build another level than the one
+    // the author wrote.
+    else ok = read.Fail(name, "is not a field of a level record");
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::optional<Fault> CheckRecord(const Data::Levels& r, int index) {
+  auto fault = [index](std::string field, std::string what) { return Fault{index, std::move(field), std::move(what)}; };
+  // A track without its end piece has no finish to reach.
+  if (r.yolSayisi < 2) return fault("yolSayisi", "is " + std::to_string(r.yolSayisi) + ", a track needs at least 2 slots (start and end)");
+  const TrackPlan plan = PlanTrack(r);
+  const size_t asked = r.EventNoL.size();
+  auto listFault = [&](const char* field, size_t have, size_t need, const char* forWhat) -> std::optional<Fault> {
+    if (have >= need) return std::nullopt;
+    return fault(field, "has " + std::to_string(have) + " entries, needs " + std::to_string(need) + " (" + forWhat + ")");
+  };
+  // Every gate pair asked for must be whole, placed or not: the left list sets the count.
+  if (auto f = listFault("ValueNoL", r.ValueNoL.size(), asked, "one per entry of EventNoL")) return f;
+  if (auto f = listFault("EventNoR", r.EventNoR.size(), asked, "one per entry of EventNoL")) return f;
+  if (auto f = listFault("ValueNoR", r.ValueNoR.size(), asked, "one per entry of EventNoL")) return f;
+  for (size_t k = 0; k < asked; ++k) {
+    if (r.ValueNoL[k] < 1) return fault("ValueNoL", Entry(k) + "is " + std::to_string(r.ValueNoL[k]) + ", an operand must be at least 1");
+    if (r.ValueNoR[k] < 1) return fault("ValueNoR", Entry(k) + "is " + std::to_string(r.ValueNoR[k]) + ", an operand must be at least 1");
+  }
+  if (auto f = listFault("enemyamounts", r.enemyamounts.size(), static_cast<size_t>(plan.enemiesPlaced),
+                         "one per Enemy entry of EngelNo that the track places"))
+    return f;
+  if (auto f = listFault("toweramounts", r.toweramounts.size(), static_cast<size_t>(plan.towersPlaced),
+                         "one per Tower, Robo or Pengu entry of EngelNo that the track places"))
+    return f;
+  for (size_t k = 0; k < r.enemyamounts.size(); ++k)
+    if (r.enemyamounts[k] < 0) return fault("enemyamounts", Entry(k) + "is " + std::to_string(r.enemyamounts[k]) + ", an enemy group cannot be smaller than 0");
+  // A tower divides its sinking depth by its power.
+  for (size_t k = 0; k < r.toweramounts.size(); ++k)
+    if (r.toweramounts[k] < 1) return fault("toweramounts", Entry(k) + "is " + std::to_string(r.toweramounts[k]) + ", a tower's power must be at least 1");
+  return std::nullopt;
+}
+
+std::optional<Fault> CheckTable(const Data& table) {
+  if (table.levels.size() < static_cast<size_t>(kMinLevelRecords))
+    return Fault{-1, "levels", "holds " + std::to_string(table.levels.size()) + " records, the game needs at least " +
+                                   std::to_string(kMinLevelRecords)};
+  for (size_t i = 0; i < table.levels.size(); ++i)
+    if (auto f = CheckRecord(table.levels[i], static_cast<int>(i))) return f;
+  return std::nullopt;
+}
+
+LevelTableLoad FromJson(const JsonParseResult& parsed, const std::string& name) {
+  if (!parsed.value) return {nullptr, name + ": " + parsed.error};
+  const JsonValue& root = *parsed.value;
+  if (root.kind != JsonValue::Kind::Object)
+    return {nullptr, Describe(name, {-1, "", "must hold one object with \"levels\", not " + RecordReader::Show(root)})};
+  const JsonValue* list = root.Find("levels");
+  if (!list) return {nullptr, Describe(name, {-1, "levels", "is missing"})};
+  if (list->kind != JsonValue::Kind::Array)
+    return {nullptr, Describe(name, {-1, "levels", "must be a list of records, not " + RecordReader::Show(*list)})};
+  auto table = std::make_shared<Data>();
+  std::optional<Fault> fault;
+  for (size_t i = 0; i < list->items.size(); ++i) {
+    Data::Levels record;
+    if (!ReadRecord(list->items[i], static_cast<int>(i), record, fault)) return {nullptr, Describe(name, *fault)};
+    table->levels.push_back(std::move(record));
+  }
+  if (auto f = CheckTable(*table)) return {nullptr, Describe(name, *f)};
+  return {std::move(table), ""};
+}
+
+}  // namespace
+
+LevelTableLoad LoadLevelTable(const std::string& path) { return FromJson(ParseJsonFile(path), path); }
+
+LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name) {
+  return FromJson(ParseJson(text), name);
+}
+
+std::string CheckLevelTable(const Data& table) {
+  auto f = CheckTable(table);
+  return f ? Describe("level table", *f) : std::string{};
+}
+
+std::string DefaultLevelTablePath() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+#ifdef TROOPDASH_SOURCE_DIR
+  const fs::path source = fs::path(TROOPDASH_SOURCE_DIR) / "data" / "levels.json";
+  if (fs::exists(source, ec)) return source.string();
+#endif
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return (exe.parent_path() / "data" / "levels.json").string();
+  return "data/levels.json";
+}
+
+}  // namespace td

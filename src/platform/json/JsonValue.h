@@ -1,0 +1,46 @@
+#pragma once
+// A parsed JSON document in our own plain types, so game code reads data files without seeing
+// the parser.
+//
+// Implements: reading a whole file or a string into a tree of values; objects keep the order
+// of their members (an error message can then point at "the 3rd record" the way an author
+// counts); numbers remember whether they were written as whole numbers.
+// Leaves out: writing JSON, comments and trailing commas (rejected as the standard says).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace td {
+
+class JsonValue {
+ public:
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  double number = 0;
+  bool isInteger = false;  // written without fraction or exponent, and fits 64 bits
+  int64_t integer = 0;
+  std::string string;
+  std::vector<JsonValue> items;                           // Array
+  std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order
+
+  // The member of an object by name; nullptr when absent or when this is not an object.
+  const JsonValue* Find(std::string_view name) const;
+  // "an object", "a number", ... for error lines.
+  static const char* KindName(Kind kind);
+};
+
+struct JsonParseResult {
+  std::optional<JsonValue> value;
+  std::string error;  // without the file name: "line 3, column 7: ..." or "cannot be read"
+};
+
+JsonParseResult ParseJson(std::string_view text);
+JsonParseResult ParseJsonFile(const std::string& path);
+
+}  // namespace td

@@ -1,0 +1,181 @@
+#include "level/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "level/TrackPlan.h"
+
+namespace td::test {
+namespace {
+
+// A table of 40 plain records with `broken` at index 3.
+std::string TableWith(const std::string& broken, int records = 40) {
+  std::string text = "{\"levels\": [";
+  for (int i = 0; i < records; ++i) {
+    if (i) text += ",\n";
+    text += i == 3 ? broken : "{}";
+  }
+  return text + "]}";
+}
+
+class TempFile {
+ public:
+  explicit TempFile(const std::string& text)
+      : path_((std::filesystem::temp_directory_path() / ("levels-" + std::to_string(::getpid()) + "-" +
+                                                         std::to_string(counter_++) + ".json")).string()) {
+    std::ofstream(path_) << text;
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::string path_;
+};
+
+TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;  // what follows "<file>: "
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"levels\": [", "parse error at line 1, column 13"},
+      {"not an object", "[1, 2]", "must hold one object with \"levels\", not a list"},
+      {"no levels", "{\"level\": []}", "\"levels\": is missing"},
+      {"too few records", TableWith("{}", 39), "\"levels\": holds 39 records, the game needs at least 40"},
+      {"a record that is no object", TableWith("7"), "record 3: must be an object, not 7"},
+      {"a misspelt field", TableWith("{\"yolsayisi\": 12}"), "record 3: \"yolsayisi\": is not a field of a level record"},
+      {"a count that is no whole number", TableWith("{\"yolSayisi\": 12.5}"), "record 3: \"yolSayisi\": must be a whole number, not 12.5"},
+      {"a flag that is no boolean", TableWith("{\"isFallPart\": 1}"), "record 3: \"isFallPart\": must be true or false, not 1"},
+      {"a track without an end", TableWith("{\"yolSayisi\": 1}"), "record 3: \"yolSayisi\": is 1, a track needs at least 2 slots (start and end)"},
+      {"an unknown operation", TableWith("{\"EventNoL\": [\"Toplama\", \"Carpma\"]}"), "record 3: \"EventNoL\": entry 1 names no operation: \"Carpma\""},
+      {"an operation number out of range", TableWith("{\"EventNoR\": [4]}"), "record 3: \"EventNoR\": entry 0 is 4, no operation (0 to 3)"},
+      {"an unknown obstacle", TableWith("{\"EngelNo\": [\"Hammer3\"]}"), "record 3: \"EngelNo\": entry 0 names no obstacle: \"Hammer3\""},
+      {"a right list shorter than the left", TableWith(R"({"EventNoL": ["Toplama", "Bölme"], "ValueNoL": [3, 2], "EventNoR": ["Toplama", "Toplama"], "ValueNoR": [4]})"),
+       "record 3: \"ValueNoR\": has 1 entries, needs 2 (one per entry of EventNoL)"},
+      {"a division by nothing", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [0], "EventNoR": ["Toplama"], "ValueNoR": [4]})"),
+       "record 3: \"ValueNoL\": entry 0 is 0, an operand must be at least 1"},
+      {"a negative operand", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [3], "EventNoR": ["Bölme"], "ValueNoR": [-2]})"),
+       "record 3: \"ValueNoR\": entry 0 is -2, an operand must be at least 1"},
+      {"an enemy group without its size", TableWith(R"({"EngelNo": ["Enemy", "Hammer1", "Enemy"], "enemyamounts": [5]})"),
+       "record 3: \"enemyamounts\": has 1 entries, needs 2 (one per Enemy entry of EngelNo that the track places)"},
+      {"a tower without its power", TableWith(R"({"EngelNo": ["Robo"]})"),
+       "record 3: \"toweramounts\": has 0 entries, needs 1 (one per Tower, Robo or Pengu entry of EngelNo that the track places)"},
+      {"a tower without power", TableWith(R"({"EngelNo": ["Tower"], "toweramounts": [0]})"),
+       "record 3: \"toweramounts\": entry 0 is 0, a tower's power must be at least 1"},
+      {"a negative enemy group", TableWith(R"({"EngelNo": ["Enemy"], "enemyamounts": [-1]})"),
+       "record 3: \"enemyamounts\": entry 0 is -1, an enemy group cannot be smaller than 0"},
+      {"a list that is no list", TableWith(R"({"enemyamounts": 5})"), "record 3: \"enemyamounts\": must be a list, not 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(c.text);
+    const LevelTableLoad load = LoadLevelTable(file.path());
+    EXPECT_FALSE(load);
+    EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+    EXPECT_EQ(load.error.rfind(file.path() + ": ", 0), 0u) << load.error;
+    EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
+  }
+  const LevelTableLoad missing = LoadLevelTable("/nonexistent/levels.json");
+  EXPECT_EQ(missing.error, "/nonexistent/levels.json: cannot be read");
+}
+
+TEST(LevelTable, ReadsNamesOrNumbersAndGivesLeftOutFieldsTheirDefaults) {
+  const std::string record = R"({"yolSayisi": 9, "isFallPart2": true, "fallpart2": 4,
+      "EventNoL": ["Çarpma", 3], "ValueNoL": [2, 5], "EventNoR": [0, "Bölme"], "ValueNoR": [10, 2],
+      "EngelNo": ["LCogwheel", 25, "Enemy"], "toweramounts": [12], "enemyamounts": [30]})";
+  const LevelTableLoad load = ParseLevelTable(TableWith(record), "inline");
+  ASSERT_TRUE(load) << load.error;
+  ASSERT_EQ(load.table->levels.size(), 40u);
+  const Data::Levels& r = load.table->levels[3];
+  EXPECT_EQ(r.yolSayisi, 9);
+  EXPECT_FALSE(r.isFallPart);
+  EXPECT_EQ(r.fallpart, 6);
+  EXPECT_TRUE(r.isFallPart2);
+  EXPECT_EQ(r.fallpart2, 4);
+  EXPECT_EQ(r.EventNoL, (std::vector<Data::Islem>{Data::Çarpma, Data::Çıkarma}));
+  EXPECT_EQ(r.EventNoR, (std::vector<Data::Islem>{Data::Toplama, Data::Bölme}));
+  EXPECT_EQ(r.EngelNo, (std::vector<Data::Engels>{Data::LCogwheel, Data::Tower, Data::Enemy}));
+  const Data::Levels& fresh = load.table->levels[0];
+  EXPECT_EQ(fresh.yolSayisi, 10);
+  EXPECT_FALSE(fresh.isFallPart || fresh.isFallPart2);
+  EXPECT_EQ(fresh.fallpart, 6);
+  EXPECT_EQ(fresh.fallpart2, 6);
+  EXPECT_TRUE(fresh.EventNoL.empty() && fresh.ValueNoR.empty() && fresh.EngelNo.empty() && fresh.toweramounts.empty());
+}
+
+TEST(LevelTable, AcceptsListsShortOnlyForEntriesTheTrackCannotPlace) {
+  // Six slots: one obstacle slot (3). The tower behind the cog never stands, so it needs no power.
+  const LevelTableLoad load = ParseLevelTable(TableWith(R"({"yolSayisi": 6, "EngelNo": ["cogWheel", "Tower"]})"), "inline");
+  EXPECT_TRUE(load) << load.error;
+}
+
+// The crowd's arithmetic as the level designers reckon it: the better gate every time and a
+// member lost at each obstacle, against the worse gate every time, two members lost at each
+// obstacle and three at each fall.
+int RunOut(const Data::Levels& r, bool careful) {
+  auto gate = [](int n, Data::Islem op, int v) {
+    switch (op) {
+      case Data::Çarpma: return n * v;
+      case Data::Bölme: return n >= v ? (n + v - 1) / v : std::min(n, 4);
+      case Data::Çıkarma: return n > v ? n - v : 1;
+      default: return n + v;
+    }
+  };
+  // Members a tower takes before it is gone: its depth in steps of (L / power) x 0.33.
+  auto towerTakes = [](Data::Engels kind, int power) {
+    const float length = kind == Data::Robo ? 4.42f : kind == Data::Pengu ? 3.52f : 9.3f;
+    const float depth = kind == Data::Robo ? -0.82f : kind == Data::Pengu ? -1.16f : -3.63f;
+    const float step = (length / static_cast<float>(power)) * 0.33f;
+    int taken = 0;
+    for (float h = 0; h >= depth; h -= step) ++taken;
+    return taken;
+  };
+  const TrackPlan plan = PlanTrack(r);
+  int n = 1, gates = 0, obstacles = 0, enemies = 0, towers = 0;
+  for (size_t i = 0; i < plan.slots.size(); ++i) {
+    const int slot = static_cast<int>(i);
+    if (plan.slots[i] == TrackPlan::Slot::Half && !careful) n -= 3;
+    if (gates < static_cast<int>(plan.gateSlots.size()) && plan.gateSlots[static_cast<size_t>(gates)] == slot) {
+      const size_t k = static_cast<size_t>(gates++);
+      const int left = gate(n, r.EventNoL[k], r.ValueNoL[k]);
+      const int right = gate(n, r.EventNoR[k], r.ValueNoR[k]);
+      n = careful ? std::max(left, right) : std::min(left, right);
+    }
+    if (obstacles < static_cast<int>(plan.obstacleSlots.size()) && plan.obstacleSlots[static_cast<size_t>(obstacles)] == slot) {
+      const Data::Engels c = r.EngelNo[static_cast<size_t>(obstacles++)];
+      if (c == Data::Enemy) n -= r.enemyamounts[static_cast<size_t>(enemies++)];
+      else if (IsTowerLike(c)) n -= towerTakes(c, r.toweramounts[static_cast<size_t>(towers++)]);
+      else n -= careful ? 1 : 2;
+    }
+    if (n <= 0) return 0;
+  }
+  return n;
+}
+
+TEST(LevelTable, ShipsATableEveryLevelOfWhichAGoodPlayerWinsFromOneTroop) {
+  const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
+  ASSERT_TRUE(load) << load.error;
+  const std::vector<Data::Levels>& levels = load.table->levels;
+  ASSERT_GE(levels.size(), 40u);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE("level index " + std::to_string(i));
+    EXPECT_GE(RunOut(levels[i], true), 3);
+    // The first two forgive a careless run; from the third on it fails.
+    if (i < 2) {
+      EXPECT_GT(RunOut(levels[i], false), 0);
+    } else {
+      EXPECT_EQ(RunOut(levels[i], false), 0);
+    }
+    if (i > 0) {
+      EXPECT_GE(levels[i].yolSayisi, levels[i - 1].yolSayisi);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace td::test

@@ -1,0 +1,121 @@
+// The road pieces under real physics and navigation: the navigation mesh follows the placed
+// pieces (holes at the fall gaps), and the ground under a mirrored piece is solid.
+
+#include "content/TrackContent.h"
+
+#include <gtest/gtest.h>
+
+#include "level/LevelScene.h"
+#include "platform/nav/DetourNavigation.h"
+#include "platform/physics/BulletPhysics.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/TextMesh.h"
+#include "hazards/RedAgent.h"
+#include "hazards/Tower.h"
+#include "hazards/Towerpower.h"
+
+namespace td::test {
+namespace {
+
+class PhysicalLevel : public LevelScene {
+ public:
+  PhysicalLevel() {
+    world.Provide<Physics>(&physics);
+    world.AddSystem(physics);
+    world.Provide<Navigation>(&navigation);
+    world.AddSystem(navigation);
+  }
+  ~PhysicalLevel() {
+    world.RemoveSystem(navigation);
+    world.RemoveSystem(physics);
+  }
+  BulletPhysics physics;
+  DetourNavigation navigation;
+};
+
+TEST(TrackContent, TheNavigationMeshCoversThePlacedRoadAndLeavesTheFallGapOpen) {
+  PhysicalLevel level;
+  Data::Levels r;
+  r.yolSayisi = 10;
+  r.isFallPart = true;
+  r.fallpart = 4;
+  LevelGenerator1& g = level.Build(r);
+  RunFrames(level.world, 1);  // the mesh follows the placed pieces before the agents move
+  const float pitch = g.pitch();
+  const float half = g.roadPieces()[4]->transform().position().z;
+  struct Probe {
+    const char* where;
+    Vector3 point;
+    bool onMesh;
+  };
+  const Probe probes[] = {
+      {"where the crowd starts", {0, 0, 0}, true},
+      {"slot 2, near the edge", {2.9f, 0, -2 * pitch - 5}, true},
+      {"the seam between slots 2 and 3", {0, 0, -2.5f * pitch - 5}, true},
+      {"beyond the road's side", {5.5f, 0, -2 * pitch - 5}, false},
+      {"the middle of the fall gap", {0, 0, half + 22.6f}, false},
+      {"slot 6, after the gap", {0, 0, -6 * pitch - 5}, true},
+      {"the run-out behind the finish", {0, 0, -9 * pitch - 3.6f + 30}, true},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.where);
+    Vector3 hit;
+    EXPECT_EQ(level.navigation.SamplePosition(p.point, 0.5f, hit), p.onMesh);
+    if (p.onMesh) {
+      EXPECT_NEAR(hit.y, 0.0f, 0.05f);
+    }
+  }
+  // The ramp's top is walkable up to its lip.
+  Vector3 hit;
+  ASSERT_TRUE(level.navigation.SamplePosition({0, 0.8f, half + 19.6f}, 0.5f, hit));
+  EXPECT_GT(hit.y, 0.6f);
+}
+
+TEST(TrackContent, ABodyFallingOntoAMirroredPieceLandsOnItsTop) {
+  PhysicalLevel level;
+  Data::Levels r;
+  r.yolSayisi = 4;
+  LevelGenerator1& g = level.Build(r);
+  GameObject& ball = level.world.Create("ball");
+  ball.transform().SetPosition({1, 2, -1 * g.pitch() - 5});
+  ball.AddComponent<Rigidbody>();
+  ball.AddComponent<SphereCollider>().radius = 0.3f;
+  RunFrames(level.world, 120);
+  EXPECT_NEAR(ball.transform().position().y, 0.3f, 0.05f);
+}
+
+TEST(TrackContent, PlacedGroupsAndTowersStartFromTheLevelsNumbers) {
+  PhysicalLevel level;
+  Data::Levels r;
+  r.yolSayisi = 10;
+  r.EngelNo = {Data::Enemy, Data::Robo, Data::Pengu};
+  r.enemyamounts = {6};
+  r.toweramounts = {17, 23};
+  LevelGenerator1& g = level.Build(r);
+  RunFrames(level.world, 12);  // the group spawns 0.1 s after it first ran
+  ASSERT_EQ(g.obstacles().size(), 3u);
+  GameObject& group = *g.obstacles()[0];
+  EXPECT_EQ(group.transform().childCount() - 2, 6);
+  EXPECT_EQ(group.transform().GetChild(0).gameObject().GetComponent<TextMesh>()->text, "6");
+  struct TowerCase {
+    size_t entry;
+    int power;
+    bool robot, penguin;
+  };
+  for (const TowerCase& c : {TowerCase{1, 17, true, false}, TowerCase{2, 23, false, true}}) {
+    SCOPED_TRACE(c.power);
+    GameObject& tower = *g.obstacles()[c.entry];
+    auto* body = tower.transform().Find("body")->gameObject().GetComponent<Tower>();
+    ASSERT_NE(body, nullptr);
+    // The tower's wiring points into its own clone: the power written there reaches it.
+    EXPECT_EQ(body->towerpower.get(), tower.GetComponent<Towerpower>());
+    EXPECT_EQ(body->Power, c.power);
+    EXPECT_EQ(body->count->text, std::to_string(c.power));
+    EXPECT_EQ(body->isRobot, c.robot);
+    EXPECT_EQ(body->isPengu, c.penguin);
+  }
+}
+
+}  // namespace
+}  // namespace td::test
