@@ -7,6 +7,7 @@
 
 #include "app/AdOverlay.h"
 #include "content/Scenes.h"
+#include "level/LevelTable.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/device/SdlRumble.h"
@@ -85,7 +86,15 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
     world.AddSystem(*e.renderer_);
   }
   e.input_.SetScreenCover(&e.ads_);
-  RegisterScenes(world);
+  if (!settings.levelTable) {
+    LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
+    if (!load) {
+      error = load.error;
+      return nullptr;
+    }
+    settings.levelTable = load.table;
+  }
+  RegisterScenes(world, LevelSetup{settings.levelTable, settings.level});
   return engine;
 }
 

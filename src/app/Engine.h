@@ -26,6 +26,7 @@
 namespace td {
 
 class AdOverlay;
+struct Data;
 class Audio;
 class BulletPhysics;
 class DetourNavigation;
@@ -41,6 +42,8 @@ struct EngineSettings {
   std::string remoteConfig;              // URL or file; empty: the default file
   bool offline = false;
   uint64_t seed = 0;
+  std::shared_ptr<const Data> levelTable;  // null: data/levels.json
+  std::optional<int> level;                // a level record to open (designers)
 };
 
 class Engine {

@@ -17,6 +17,9 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--offline", nullptr, "behave as if the device had no network"},
       {"--seed", "N", "seed of the random source, to repeat a run exactly"},
       {"--scene", "NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
+      {"--levels", "FILE", "the level table to play (default: data/levels.json)"},
+      {"--level", "N", "open level record N, for designers (also forces the stored troop colour)"},
+      {"--autoplay", nullptr, "headless: a bot plays the whole loop (start, steer, finish or fail, next level); with --frames N it stops after N frames, else after 3 runs"},
       {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the picture is taken while the script plays"},
       {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
   };
@@ -77,6 +80,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.headless = true;
     } else if (arg == "--offline") {
       options.offline = true;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
+    } else if (arg == "--level") {
+      long level = 0;
+      if (!ParseWhole(value, level) || level < 0 || level > 1000000) return bad("--level needs a level index (0 or more), not '" + text + "'");
+      options.level = static_cast<int>(level);
     } else if (arg == "--frames") {
       long frames = 0;
       if (!ParseWhole(value, frames) || frames < 0) return bad("--frames needs a whole number of frames, not '" + text + "'");
@@ -99,13 +108,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.remoteConfig = text;
     } else if (arg == "--script") {
       options.script = text;
+    } else if (arg == "--levels") {
+      options.levels = text;
     } else if (arg == "--screenshot") {
       if (!text.ends_with(".png")) return bad("--screenshot writes a PNG file: '" + text + "' does not end in .png");
       options.screenshot = text;
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
-  if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
+  if (!options.screenshot.empty() && (options.headless || options.autoplay))
+    return bad("--screenshot needs window mode, not --headless or --autoplay");
   return options;
 }
 

@@ -21,6 +21,9 @@ struct Options {
   std::string script;           // a scenario to run (headless)
   std::string screenshot;       // window mode: write this PNG ...
   std::optional<double> at;     // ... after this many seconds of game frames (default 2)
+  std::string levels;           // the level table; empty: data/levels.json
+  std::optional<int> level;     // play this level record (a LevelChecker in the level scene)
+  bool autoplay = false;        // headless, with the bot playing
 };
 
 struct OptionSpec {

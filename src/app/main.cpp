@@ -7,21 +7,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
+#include "level/LevelTable.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
 
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
-// Without a display the game plays this long headless, then stops.
-constexpr double kFallbackSeconds = 30;
-constexpr double kProgressEverySeconds = 5;
+// Autoplay without --frames: this many runs, and never longer than this.
+constexpr int kAutoplayRuns = 3;
+constexpr double kAutoplayCapSeconds = 900;
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -36,16 +39,16 @@ int RunFrames(td::Engine& engine, long frames) {
   return 0;
 }
 
-int RunUnattended(td::Engine& engine) {
-  const long frames = std::lround(kFallbackSeconds * 60);
-  const long every = std::lround(kProgressEverySeconds * 60);
-  for (long i = 1; i <= frames; ++i) {
+// The bot plays: N frames when asked, else until three runs have ended (or a long time has
+// passed without one, which a bot that cannot win its level would otherwise never end).
+int RunAutoplay(td::Engine& engine, std::optional<long> frames) {
+  td::Autoplay bot(stdout);
+  const long limit = frames ? *frames : std::lround(kAutoplayCapSeconds * 60);
+  for (long i = 0; i < limit; ++i) {
+    if (!frames && bot.runsEnded() >= kAutoplayRuns) break;
+    bot.Step(engine.world(), engine.input());
     engine.Frame(kHeadlessFrame);
-    if (i % every == 0)
-      std::printf("troopdash: %.0f s played, scene %d, %zu objects\n", i / 60.0, engine.world().sceneIndex(),
-                  engine.world().objectCount());
   }
-  std::fflush(stdout);
   return 0;
 }
 
@@ -103,11 +106,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The game never starts on a level table it could not read whole.
+  td::LevelTableLoad levels = td::LoadLevelTable(options->levels.empty() ? td::DefaultLevelTablePath() : options->levels);
+  if (!levels) {
+    std::fprintf(stderr, "%s\n", levels.error.c_str());
+    return 2;
+  }
+
   const bool screenshot = !options->screenshot.empty();
-  bool headless = options->headless || (!options->script.empty() && !screenshot);
+  bool headless = options->headless || options->autoplay || (!options->script.empty() && !screenshot);
   bool unattended = false;
   if (!headless && !screenshot && !HasDisplay()) {
-    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless\n");
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay\n");
     headless = unattended = true;
   }
   // SDL would pick its offscreen driver by itself, but only after trying the others.
@@ -120,6 +130,8 @@ int main(int argc, char** argv) {
   settings.remoteConfig = options->remoteConfig;
   settings.offline = options->offline;
   settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();
+  settings.levelTable = levels.table;
+  settings.level = options->level;
   auto engine = td::Engine::Create(std::move(settings), error);
   if (!engine) {
     std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
@@ -142,9 +154,9 @@ int main(int argc, char** argv) {
   }
 
   engine->Launch(first);
-  if (unattended) {
+  if (unattended || options->autoplay) {
     engine->ads().SetAutoClose(true);
-    return RunUnattended(*engine);
+    return RunAutoplay(*engine, options->frames);
   }
   if (headless) {
     engine->ads().SetAutoClose(true);

@@ -255,20 +255,4 @@ GameObject& PlaceGatePair(World& world, GameObject& gatePairTemplate, GameObject
   return pair;
 }
 
-GameObject& BuildPracticeTrack(World& world, GameObject& gatePairTemplate) {
-  GameObject& roadOrigin = world.Create("RoadOrigi");
-  BuildRoadPiece(world, roadOrigin, -8, 240);
-  struct Pair {
-    float z;
-    int leftEvent, leftValue, rightEvent, rightValue;
-  };
-  // A run that rewards reading the gates: the better side alternates.
-  const Pair pairs[] = {
-      {24, 1, 10, 2, 2}, {52, 4, 5, 2, 3}, {80, 3, 2, 1, 15}, {108, 2, 2, 4, 10},
-      {136, 1, 20, 3, 3}, {164, 4, 15, 2, 2}, {192, 2, 3, 1, 25},
-  };
-  for (const Pair& p : pairs) PlaceGatePair(world, gatePairTemplate, roadOrigin, p.z, p.leftEvent, p.leftValue, p.rightEvent, p.rightValue);
-  return roadOrigin;
-}
-
 }  // namespace td::content

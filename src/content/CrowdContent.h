@@ -1,7 +1,7 @@
 #pragma once
 // The crowd and the run's start, as the level designers lay them out: the crowd origin with its
-// count label and leader, the troop member template, the gate pair template, the start screen,
-// and a practice track with gates placed by hand.
+// count label and leader, the troop member template, the gate pair template and the start
+// screen.
 
 namespace td {
 
@@ -32,8 +32,6 @@ GameObject& BuildRoadPiece(World& world, GameObject& parent, float zFrom, float 
 // A gate pair clone with its two operations written in, as the track generator does.
 GameObject& PlaceGatePair(World& world, GameObject& gatePairTemplate, GameObject& parent, float z,
                           int leftEvent, int leftValue, int rightEvent, int rightValue);
-// "/RoadOrigi" with a road and a few hand-placed gate pairs: enough to play a run.
-GameObject& BuildPracticeTrack(World& world, GameObject& gatePairTemplate);
 
 }  // namespace content
 }  // namespace td

@@ -1,6 +1,11 @@
 #include "content/LevelScene.h"
 
+#include "ads/RemoteScript.h"
 #include "content/CrowdContent.h"
+#include "content/Scenes.h"
+#include "content/TrackContent.h"
+#include "level/LevelChecker.h"
+#include "state/StoredSettings.h"
 #include "content/MenuContent.h"
 #include "content/Palette.h"
 #include "hazards/WaterEffect.h"
@@ -35,13 +40,20 @@ void BuildWater(World& world, GameObject& camera) {
 
 }  // namespace
 
-void BuildLevelScene(World& world) {
+void BuildLevelScene(World& world, const LevelSetup& setup) {
+  // First, so that the level and colour it forces are in the store before any Awake reads them.
+  if (setup.level) {
+    auto& checker = world.Create("LevelChecker").AddComponent<LevelChecker>();
+    checker.WantToPlayLevel = *setup.level;
+    checker.color = StoredSettings::ReadInt(keys::PlayerColor);
+  }
   BuildLight(world);
   GameObject& memberTemplate = content::MakeMemberTemplate(world);
   GameObject& gatePairTemplate = content::MakeGatePairTemplate(world);
   GameObject& origin = content::BuildCrowd(world, memberTemplate);
   BuildWater(world, content::BuildCamera(world, origin));
-  content::BuildPracticeTrack(world, gatePairTemplate);
+  content::BuildTrack(world, setup.table, &gatePairTemplate);
+  world.Create("RemoteScript").AddComponent<RemoteScript>();
   content::BuildAdvertising(world);
   content::BuildMenus(world, content::BuildCanvas(world));
 }

@@ -5,7 +5,8 @@
 namespace td {
 
 class World;
+struct LevelSetup;
 
-void BuildLevelScene(World& world);
+void BuildLevelScene(World& world, const LevelSetup& setup);
 
 }  // namespace td

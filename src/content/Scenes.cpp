@@ -26,9 +26,9 @@ void BuildBootScene(World& world) {
 
 }  // namespace
 
-void RegisterScenes(World& world) {
+void RegisterScenes(World& world, LevelSetup setup) {
   world.RegisterScene(kBootScene, "boot", BuildBootScene);
-  world.RegisterScene(kLevelScene, "level", BuildLevelScene);
+  world.RegisterScene(kLevelScene, "level", [setup](World& w) { BuildLevelScene(w, setup); });
   world.RegisterScene(kSandboxScene, "sandbox", BuildSandbox);
 }
 

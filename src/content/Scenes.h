@@ -2,14 +2,25 @@
 // The scene registry: index 0 the boot scene, index 1 the level scene, and named content scenes
 // that designers start with --scene.
 
+#include <memory>
+#include <optional>
+
 namespace td {
 
 class World;
+struct Data;
+
+// What the level scene is built from: the level table, and for designers a level record to
+// open whatever the store says.
+struct LevelSetup {
+  std::shared_ptr<const Data> table;
+  std::optional<int> level;
+};
 
 inline constexpr int kBootScene = 0;
 inline constexpr int kLevelScene = 1;
 inline constexpr int kSandboxScene = 2;
 
-void RegisterScenes(World& world);
+void RegisterScenes(World& world, LevelSetup setup);
 
 }  // namespace td

@@ -1,6 +1,7 @@
 #include "content/TrackContent.h"
 
 #include <cmath>
+#include <string>
 
 #include "content/CrowdContent.h"
 #include "content/Palette.h"
@@ -8,7 +9,11 @@
 #include "crowd/FightScript.h"
 #include "crowd/TowerFight.h"
 #include "hazards/EnemyCenter.h"
+#include "content/ConfettiBurst.h"
 #include "hazards/Engel.h"
+#include "platform/audio/AudioSource.h"
+#include "runend/finish.h"
+#include "runend/finishTrigger.h"
 #include "hazards/FallPlane.h"
 #include "hazards/Ramp.h"
 #include "hazards/RedAgent.h"
@@ -44,7 +49,10 @@ constexpr float kEndPieceStart = -(kHalfLength + 1.4f);
 constexpr float kRampStart = 16.0f;
 constexpr float kRampLength = 4.0f;
 constexpr float kRampRise = 0.9f;
-constexpr float kEndRunOut = 44.0f;
+constexpr float kBonusStart = 4.0f;   // the first bonus zone begins this far past the finish line
+constexpr float kBonusLength = 4.0f;
+constexpr int kBonusZones = 10;
+constexpr float kEndRunOut = kBonusStart + kBonusLength * kBonusZones + 1.0f;
 
 struct Looks {
   std::shared_ptr<Material> road, edge, startLine, finishLine, arch, steel, blade, hazard, hub, cone, wall, ramp,
@@ -178,7 +186,45 @@ GameObject& MakePlain(World& world, const Looks& l) {
   return root;
 }
 
-GameObject& MakeEnd(World& world, const Looks& l) {
+// The confetti a bonus zone bursts: flakes and, switched on by the zone when the sound setting
+// is on, their sound.
+GameObject& MakeConfetti(World& world) {
+  GameObject& confetti = world.CreateTemplate("konfeti");
+  auto& sound = confetti.AddComponent<AudioSource>();
+  sound.clip = "confetti";
+  sound.SetEnabled(false);
+  confetti.AddComponent<ConfettiBurst>();
+  return confetti;
+}
+
+// Past the finish line a row of bonus zones with rising factors: the member thrown over the
+// finish lands the farther the more troops arrived. A tall backstop after the last zone sends a
+// very strong throw down into it instead of out to sea.
+void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& confetti) {
+  static const Color kBands[] = {Color::Hex(0xff5a5f), Color::Hex(0xff8a3d), Color::Hex(0xffc23d),
+                                 Color::Hex(0xd6e03d), Color::Hex(0x7bd84a), Color::Hex(0x3dd6a0),
+                                 Color::Hex(0x3dbce0), Color::Hex(0x4d8cf0), Color::Hex(0x8a6cf0),
+                                 Color::Hex(0xd35cf0)};
+  for (int i = 0; i < kBonusZones; ++i) {
+    const float z = kBonusStart + kBonusLength * (static_cast<float>(i) + 0.5f);
+    auto band = Material::Make(kBands[i]);
+    band->unlit = true;
+    GameObject& zone = Shape(world, look, "bonus", Mesh::Plane, band, {0, 0.015f, z}, {kHalfWidth * 2, 1, kBonusLength - 0.15f});
+    Box(zone, {0, 0.6f, 0}, {1, 1.2f, 1}, true);
+    auto& trigger = zone.AddComponent<finishTrigger>();
+    trigger.bonus = i + 1;
+    trigger.konfetiTemplate = confetti;
+    GameObject& label = Node(world, look, "bonusLabel", {0, 0.9f, z});
+    auto& text = label.AddComponent<TextMesh>();
+    text.text = "x" + std::to_string(i + 1);
+    text.characterSize = 1.1f;
+  }
+  const float back = kBonusStart + kBonusLength * kBonusZones + 0.5f;
+  GameObject& backstop = Shape(world, look, "backstop", Mesh::Box, l.finishLine, {0, 7, back}, {kHalfWidth * 2 + 0.56f, 14, 0.5f});
+  Box(backstop, {0, 0, 0}, {1, 1, 1}, false);
+}
+
+GameObject& MakeEnd(World& world, const Looks& l, GameObject& confetti) {
   GameObject* look = nullptr;
   GameObject& root = PieceRoot(world, "RoadEnd", 1, look);
   Road(world, *look, l, kEndPieceStart, kEndRunOut);
@@ -193,8 +239,11 @@ GameObject& MakeEnd(World& world, const Looks& l) {
   text.text = "FINISH";
   text.characterSize = 1.0f;
   text.color = palette::kGold;
-  GameObject& stop = Shape(world, *look, "stop", Mesh::Box, l.edge, {0, 0.6f, kEndRunOut}, {kHalfWidth * 2 + 0.56f, 1.2f, 0.4f});
-  Box(stop, {0, 0, 0}, {1, 1, 1}, false);
+  // The first member over the line is thrown: the volume sits just past it.
+  GameObject& line = Node(world, *look, "finish", {0, 0, 0.6f});
+  Box(line, {0, 1.5f, 0}, {kHalfWidth * 2, 3, 0.6f}, true);
+  line.AddComponent<finish>();
+  BonusZones(world, *look, l, confetti);
   return root;
 }
 
@@ -409,7 +458,7 @@ RoadTemplates MakeRoadTemplates(World& world) {
   RoadTemplates t;
   t.start = &MakeStart(world, l);
   t.plain = &MakePlain(world, l);
-  t.end = &MakeEnd(world, l);
+  t.end = &MakeEnd(world, l, MakeConfetti(world));
   t.half = &MakeHalf(world, l);
   return t;
 }

@@ -1,0 +1,158 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "crowd/CheckZone.h"
+#include "crowd/Crowd.h"
+#include "crowd/Move.h"
+#include "hazards/Engel.h"
+#include "platform/input/Input.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+
+constexpr float kLookAhead = 16;          // units of track the bot reads ahead
+constexpr float kPixelsPerUnit = 100;     // the inverse of the steering's 0.01 units per pixel
+constexpr float kMaxDragPixels = 24;      // per frame: a quick but human swipe
+constexpr Vector2 kSwipeAnchor{360, 400}; // inside the band that holds no button
+
+// The troop count after a gate, as the leader's arithmetic would leave it.
+int After(int event, int value, int troops) {
+  switch (event) {
+    case 1: return troops + std::max(0, value);
+    case 2: return value > 1 ? troops * value : troops;
+    case 3:
+      if (value <= 0) return troops;
+      return troops >= value ? (troops + value - 1) / value : std::min(troops, 4);
+    case 4: return value <= 0 ? troops : std::max(1, troops - value);
+    default: return troops;
+  }
+}
+
+GameObject* Clickable(World& world, const char* path) {
+  GameObject* object = world.Find(path);
+  if (!object || !object->activeInHierarchy()) return nullptr;
+  Button* button = object->GetComponent<Button>();
+  return button && button->clickable() ? object : nullptr;
+}
+
+}  // namespace
+
+void Autoplay::Lift(Input& input) {
+  if (fingerDown_) input.PointerUp(finger_);
+  fingerDown_ = false;
+}
+
+bool Autoplay::Tap(World& world, Input& input, const char* path) {
+  GameObject* target = Clickable(world, path);
+  if (!target) return false;
+  Lift(input);
+  const Vector2 at = ui::RectOf(world, *target, input.windowSize()).center();
+  input.PointerDown(at);
+  input.PointerUp(at);
+  waitFrames_ = 20;  // let the press land before looking again
+  return true;
+}
+
+float Autoplay::TargetX(World& world, float originX, float originZ, int troops) const {
+  // The nearest gate pair ahead decides; failing that, keep clear of the nearest obstacle.
+  float bestGateZ = std::numeric_limits<float>::max(), gateX = originX;
+  int bestResult = -1;
+  for (GameObject* gate : world.FindGameObjectsWithTag("CheckZone")) {
+    const CheckZone* zone = gate->GetComponent<CheckZone>();
+    if (!zone || !gate->activeInHierarchy() || zone->Event < 1 || zone->Event > 4) continue;
+    const Vector3 p = gate->transform().position();
+    if (p.z < originZ + 0.5f || p.z > originZ + kLookAhead) continue;
+    const int result = After(zone->Event, zone->Value, troops);
+    if (p.z < bestGateZ - 1.0f || (std::fabs(p.z - bestGateZ) <= 1.0f && result > bestResult)) {
+      bestGateZ = std::min(bestGateZ, p.z);
+      bestResult = result;
+      gateX = p.x;
+    }
+  }
+  float obstacleZ = std::numeric_limits<float>::max(), obstacleX = 0;
+  for (Engel* engel : world.FindComponents<Engel>()) {
+    const Vector3 p = engel->transform().position();
+    if (p.z < originZ - 1.0f || p.z > originZ + kLookAhead * 0.6f || p.z > obstacleZ) continue;
+    obstacleZ = p.z;
+    obstacleX = p.x;
+  }
+  if (obstacleZ < bestGateZ) {
+    // Away from the obstacle's side; one in the middle is passed on the side the crowd is on.
+    const float side = std::fabs(obstacleX) > 0.5f ? -std::copysign(1.0f, obstacleX) : (originX >= 0 ? 1.0f : -1.0f);
+    return side * 2.0f;
+  }
+  return bestResult >= 0 ? std::clamp(gateX, -2.0f, 2.0f) : 0.0f;
+}
+
+void Autoplay::Steer(World& world, Input& input) {
+  GameObject* origin = world.Find("/PlayerOrigin");
+  if (!origin) return;
+  const Vector3 p = origin->transform().position();
+  const float target = TargetX(world, p.x, p.z, crowd::TroopCount(origin->transform()));
+  const float dx = std::clamp((target - p.x) * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
+  if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > input.windowSize().x - 40) {
+    // Put the finger down again in the middle of the swipe band.
+    Lift(input);
+    finger_ = kSwipeAnchor;
+    input.PointerDown(finger_);
+    fingerDown_ = true;
+    return;
+  }
+  if (std::fabs(dx) < 0.5f) return;
+  finger_.x += dx;
+  input.PointerMove(finger_);
+}
+
+void Autoplay::Report(World& world) {
+  const int plays = StoredSettings::ReadInt(keys::TotalPlayCount);
+  if (lastPlayCount_ < 0) lastPlayCount_ = plays;
+  if (plays == lastPlayCount_) return;
+  lastPlayCount_ = plays;
+  ++runsEnded_;
+  GameObject* origin = world.Find("/PlayerOrigin");
+  const int troops = origin ? crowd::TroopCount(origin->transform()) : 0;
+  const int level = StoredSettings::ReadInt(keys::LevelC) + 1;
+  if (troops > 0) {
+    std::fprintf(progress_, "troopdash: autoplay: level %d finished with %d troops, %d coins in all\n", level, troops,
+                 StoredSettings::ReadInt(keys::TotalCoins));
+  } else {
+    std::fprintf(progress_, "troopdash: autoplay: level %d failed\n", level);
+  }
+  std::fflush(progress_);
+}
+
+void Autoplay::Step(World& world, Input& input) {
+  Report(world);
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return;
+  }
+  // The run's end first: next level after a finish, retry after a failure.
+  if (Tap(world, input, "/Canvas/Finished/Nextlvl") || Tap(world, input, "/Canvas/LevelFailed/Button")) {
+    running_ = false;
+    return;
+  }
+  GameObject* origin = world.Find("/PlayerOrigin");
+  const Move* move = origin ? origin->GetComponent<Move>() : nullptr;
+  if (!move) return;
+  if (!move->enabled()) {
+    if (!running_ && Tap(world, input, "/Canvas/Start/TapToGo")) {
+      running_ = true;
+      std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::ReadInt(keys::LevelC) + 1);
+      std::fflush(progress_);
+    }
+    Lift(input);
+    return;
+  }
+  running_ = true;
+  Steer(world, input);
+}
+
+}  // namespace td
