@@ -40,7 +40,9 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"--levels", "l.json"}, "unknown option '--levels'"},
+      {{"--level", "-1"}, "'-1'"},
+      {{"--level", "two"}, "'two'"},
+      {{"--autoplay", "--screenshot", "s.png"}, "needs window mode"},
       {{"--frames"}, "needs a value N"},
       {{"--frames", "ten"}, "'ten'"},
       {{"--frames", "-3"}, "'-3'"},

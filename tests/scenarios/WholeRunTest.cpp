@@ -105,5 +105,38 @@ TEST_F(WholeRun, ABadScenarioLineStopsTheRunNamingFileAndLine) {
   EXPECT_NE(r.err.find("'many'"), std::string::npos) << r.err;
 }
 
+TEST_F(WholeRun, TheStoredLevelPicksTheTrackThatIsBuilt) {
+  auto roadChildren = [this](int level) {
+    const std::string script = Write("level.txt", "store set Level " + std::to_string(level) +
+                                                      "\nlaunch\nframes 3\ninspect /RoadOrigi\nquit\n");
+    const RunResult r = Run("--script " + script + " " + DataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return nlohmann::json::parse(r.out)["inspect"]["children"].get<int>();
+  };
+  const int first = roadChildren(0);
+  const int fifth = roadChildren(5);
+  EXPECT_GT(first, 4);
+  EXPECT_GT(fifth, first) << "level 5 is longer than the first level";
+}
+
+TEST_F(WholeRun, ABrokenLevelTableStopsTheGameWithOneLine) {
+  const std::string table = Write("broken.json", R"({"levels": [{"yolSayisi": 12, "EventNoL": ["Toplamaa"]}]})");
+  const RunResult r = Run("--headless --frames 10 --levels " + table + " " + DataDir());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("broken.json"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "save.db")) << "nothing started";
+}
+
+TEST_F(WholeRun, AutoplayPlaysRunsToTheirEndAndOnToTheNextLevel) {
+  const RunResult r = Run("--autoplay --seed 4 " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("level 1 started"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("level 2 started"), std::string::npos) << r.out;
+  const std::string dump = Write("dump.txt", "launch\nstore get LevelC\nquit\n");
+  const RunResult after = Run("--script " + dump + " " + DataDir());
+  EXPECT_GE(nlohmann::json::parse(after.out)["store"]["LevelC"].get<int>(), 1) << "the progress was saved";
+}
+
 }  // namespace
 }  // namespace td
