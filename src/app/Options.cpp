@@ -19,7 +19,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--scene", "NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
       {"--levels", "FILE", "the level table to play (default: data/levels.json)"},
       {"--level", "N", "open level record N, for designers (also forces the stored troop colour)"},
-      {"--autoplay", nullptr, "headless: a bot plays the whole loop (start, steer, finish or fail, next level); with --frames N it stops after N frames, else after 3 runs"},
+      {"--autoplay", nullptr, "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N frames, else after 3 runs; with --screenshot, in the picture"},
       {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the picture is taken while the script plays"},
       {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
   };
@@ -116,8 +116,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
-  if (!options.screenshot.empty() && (options.headless || options.autoplay))
-    return bad("--screenshot needs window mode, not --headless or --autoplay");
+  if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
   return options;
 }
 

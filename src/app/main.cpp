@@ -52,12 +52,14 @@ int RunAutoplay(td::Engine& engine, std::optional<long> frames) {
   return 0;
 }
 
-int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds) {
+int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds, bool autoplay) {
+  td::Autoplay bot(stderr);
   // Game frames of exactly 1/60 s, so the picture shows the same moment however slowly the
   // software renderer draws.
   const long frames = std::max(1L, std::lround(atSeconds * 60));
   for (long i = 0; i < frames; ++i) {
     if (!engine.PumpEvents()) return 0;
+    if (autoplay) bot.Step(engine.world(), engine.input());
     engine.Frame(kHeadlessFrame);
     if (i + 1 < frames) engine.window()->Present();
   }
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   }
 
   const bool screenshot = !options->screenshot.empty();
-  bool headless = options->headless || options->autoplay || (!options->script.empty() && !screenshot);
+  bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot);
   bool unattended = false;
   if (!headless && !screenshot && !HasDisplay()) {
     std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay\n");
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
   }
 
   engine->Launch(first);
-  if (unattended || options->autoplay) {
+  if (unattended || (options->autoplay && !screenshot)) {
     engine->ads().SetAutoClose(true);
     return RunAutoplay(*engine, options->frames);
   }
@@ -162,6 +164,6 @@ int main(int argc, char** argv) {
     engine->ads().SetAutoClose(true);
     return RunFrames(*engine, options->frames.value_or(60));
   }
-  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0));
+  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0), options->autoplay);
   return RunWindow(*engine);
 }

@@ -42,7 +42,6 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--level", "-1"}, "'-1'"},
       {{"--level", "two"}, "'two'"},
-      {{"--autoplay", "--screenshot", "s.png"}, "needs window mode"},
       {{"--frames"}, "needs a value N"},
       {{"--frames", "ten"}, "'ten'"},
       {{"--frames", "-3"}, "'-3'"},
