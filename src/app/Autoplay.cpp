@@ -21,6 +21,7 @@ constexpr float kLookAhead = 16;          // units of track the bot reads ahead
 constexpr float kPixelsPerUnit = 100;     // the inverse of the steering's 0.01 units per pixel
 constexpr float kMaxDragPixels = 24;      // per frame: a quick but human swipe
 constexpr Vector2 kSwipeAnchor{360, 400}; // inside the band that holds no button
+constexpr int kPanelFrames = 90;          // a run-end panel stays up a second and a half
 
 // The troop count after a gate, as the leader's arithmetic would leave it.
 int After(int event, int value, int troops) {
@@ -134,8 +135,13 @@ void Autoplay::Step(World& world, Input& input) {
     --waitFrames_;
     return;
   }
-  // The run's end first: next level after a finish, retry after a failure.
-  if (Tap(world, input, "/Canvas/Finished/Nextlvl") || Tap(world, input, "/Canvas/LevelFailed/Button")) {
+  // The run's end first: next level after a finish, retry after a failure, each once the
+  // panel has been up long enough to be read.
+  if (Clickable(world, "/Canvas/Finished/Nextlvl") || Clickable(world, "/Canvas/LevelFailed/Button")) {
+    Lift(input);
+    if (++panelFrames_ < kPanelFrames) return;
+    panelFrames_ = 0;
+    Tap(world, input, "/Canvas/Finished/Nextlvl") || Tap(world, input, "/Canvas/LevelFailed/Button");
     running_ = false;
     return;
   }

@@ -36,6 +36,7 @@ class Autoplay {
   bool tapping_ = false;
   Vector2 finger_;
   int waitFrames_ = 0;
+  int panelFrames_ = 0;
   bool running_ = false;
   int runsEnded_ = 0;
   int lastPlayCount_ = -1;

@@ -146,7 +146,7 @@ GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
   // The crowd's sprite: a ring on the road round the leader in the troop colour. It hangs under
   // the leader, not under the crowd origin, whose children are counted as troops.
   GameObject& ring = Child(world, leader, "sprite", {0, 0.02f, 0});
-  auto& ringLook = AddMesh(ring, Mesh::Cylinder, Material::Make(palette::kTroop), {1.0f, 0.01f, 1.0f});
+  auto& ringLook = AddMesh(ring, Mesh::Cylinder, Material::Make(palette::kTroop), {0.7f, 0.01f, 0.7f});
   ringLook.material->unlit = true;
   origin.AddComponent<SpriteColor>().sprite = ringLook;
   auto& player = leader.AddComponent<Player>();

@@ -257,7 +257,7 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
   AddButton(bonus, menu, &MainMenu::GetBonus, false);
 
   GameObject& next = Node(world, finished, "Nextlvl", 360, 1000, 300, 90);
-  AddText(next, "NEXT  \xE2\x96\xB6", 46, kWhite, false);
+  AddText(next, "NEXT  \xC2\xBB", 46, kWhite, false);
   AddButton(next, menu, &MainMenu::NextLevel, false);
   GameObject& overlay = Node(world, next, "Panel", 150, 45, 300, 90);
   AddImage(overlay, {1, 1, 1, 0.12f}, 45, Image::Shape::Rect, false);
