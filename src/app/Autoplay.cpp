@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "crowd/CheckZone.h"
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
 #include "hazards/Engel.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "state/StoredSettings.h"
@@ -61,9 +64,31 @@ bool Autoplay::Tap(World& world, Input& input, const char* path) {
   return true;
 }
 
+// Where a hazard's catching volumes reach across the track, seen from above: a turning volume
+// sweeps a circle, so its reach is its farthest corner from the turning object.
+void AddReach(const GameObject& hazard, std::vector<std::pair<float, float>>& blocked) {
+  const Vector3 pivot = hazard.transform().position();
+  const Vector3 scale = hazard.transform().lossyScale();
+  for (const Collider* c : hazard.GetComponents<Collider>()) {
+    if (!c->isTrigger() || !c->enabled()) continue;
+    Vector3 half{0.5f, 0.5f, 0.5f};
+    if (c->shape() == Collider::Shape::Box) half = static_cast<const BoxCollider*>(c)->size * 0.5f;
+    if (c->shape() == Collider::Shape::Sphere) half = Vector3::one() * static_cast<const SphereCollider*>(c)->radius;
+    if (c->shape() == Collider::Shape::Capsule) {
+      const auto* capsule = static_cast<const CapsuleCollider*>(c);
+      half = Vector3::one() * std::max(capsule->radius, capsule->height * 0.5f);
+    }
+    half = Vector3::Scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const Vector3 centre = hazard.transform().TransformPoint(c->center);
+    const float offset = Vector3::Distance({centre.x, 0, centre.z}, {pivot.x, 0, pivot.z});
+    const float reach = offset + std::sqrt(half.x * half.x + half.z * half.z);
+    blocked.push_back({pivot.x - reach, pivot.x + reach});
+  }
+}
+
 float Autoplay::TargetX(World& world, float originX, float originZ, int troops) const {
-  // The nearest gate pair ahead decides; failing that, keep clear of the nearest obstacle.
-  float bestGateZ = std::numeric_limits<float>::max(), gateX = originX;
+  // The nearest gate pair ahead says where the crowd wants to be...
+  float bestGateZ = std::numeric_limits<float>::max(), wanted = originX;
   int bestResult = -1;
   for (GameObject* gate : world.FindGameObjectsWithTag("CheckZone")) {
     const CheckZone* zone = gate->GetComponent<CheckZone>();
@@ -74,22 +99,40 @@ float Autoplay::TargetX(World& world, float originX, float originZ, int troops) 
     if (p.z < bestGateZ - 1.0f || (std::fabs(p.z - bestGateZ) <= 1.0f && result > bestResult)) {
       bestGateZ = std::min(bestGateZ, p.z);
       bestResult = result;
-      gateX = p.x;
+      wanted = std::clamp(p.x, -2.0f, 2.0f);
     }
   }
-  float obstacleZ = std::numeric_limits<float>::max(), obstacleX = 0;
+  // ...unless an obstacle comes first: then the free lane nearest to where it is.
+  std::vector<std::pair<float, float>> blocked;
+  const float crowdHalfWidth = std::min(2.0f, 0.35f + 0.12f * std::sqrt(static_cast<float>(troops)));
   for (Engel* engel : world.FindComponents<Engel>()) {
     const Vector3 p = engel->transform().position();
-    if (p.z < originZ - 1.0f || p.z > originZ + kLookAhead * 0.6f || p.z > obstacleZ) continue;
-    obstacleZ = p.z;
-    obstacleX = p.x;
+    if (p.z < originZ - 2.0f || p.z > originZ + kLookAhead * 0.7f || p.z > bestGateZ) continue;
+    AddReach(engel->gameObject(), blocked);
   }
-  if (obstacleZ < bestGateZ) {
-    // Away from the obstacle's side; one in the middle is passed on the side the crowd is on.
-    const float side = std::fabs(obstacleX) > 0.5f ? -std::copysign(1.0f, obstacleX) : (originX >= 0 ? 1.0f : -1.0f);
-    return side * 2.0f;
+  if (bestResult < 0) wanted = 0;
+  if (blocked.empty()) return wanted;
+  // The lane that leaves the fewest members in the obstacles' reach: the crowd spans
+  // crowdHalfWidth either side of its origin.
+  float best = wanted, bestCost = std::numeric_limits<float>::max();
+  for (float x = -2.6f; x <= 2.6f; x += 0.1f) {
+    float caught = 0;
+    for (const auto& [lo, hi] : blocked)
+      caught += std::max(0.0f, std::min(hi, x + crowdHalfWidth) - std::max(lo, x - crowdHalfWidth));
+    const float cost = caught * 100 + std::fabs(x - wanted);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = x;
+    }
   }
-  return bestResult >= 0 ? std::clamp(gateX, -2.0f, 2.0f) : 0.0f;
+  return best;
+}
+
+bool Autoplay::BuyIfAffordable(World& world, Input& input, const StoredKey& level, const StoredKey& price,
+                               const char* button) {
+  const int coins = StoredSettings::ReadInt(keys::TotalCoins);
+  if (coins < StoredSettings::ReadInt(price) || StoredSettings::ReadInt(level) >= 15) return false;
+  return Tap(world, input, button);
 }
 
 void Autoplay::Steer(World& world, Input& input) {
@@ -149,6 +192,10 @@ void Autoplay::Step(World& world, Input& input) {
   const Move* move = origin ? origin->GetComponent<Move>() : nullptr;
   if (!move) return;
   if (!move->enabled()) {
+    // Spend the coins first, as a player would: more troops at the start, then more income.
+    if (!running_ && (BuyIfAffordable(world, input, keys::TroopLevel, keys::TroopPrice, "/Canvas/Start/StartTroop") ||
+                      BuyIfAffordable(world, input, keys::IncomeLevel, keys::IncomePrice, "/Canvas/Start/Income")))
+      return;
     if (!running_ && Tap(world, input, "/Canvas/Start/TapToGo")) {
       running_ = true;
       std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::ReadInt(keys::LevelC) + 1);

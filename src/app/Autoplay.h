@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/scene/Math.h"
+#include "state/StoredKeys.h"
 
 namespace td {
 
@@ -27,6 +28,7 @@ class Autoplay {
  private:
   void Steer(World& world, Input& input);
   bool Tap(World& world, Input& input, const char* path);
+  bool BuyIfAffordable(World& world, Input& input, const StoredKey& level, const StoredKey& price, const char* button);
   float TargetX(World& world, float originX, float originZ, int troops) const;
   void Report(World& world);
   void Lift(Input& input);

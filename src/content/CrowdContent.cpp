@@ -98,14 +98,14 @@ GameObject& MakeMemberTemplate(World& world) {
   member.AddComponent<Animator>();
   auto& nav = member.AddComponent<NavMeshAgent>();
   nav.speed = 3.5f;
-  nav.radius = 0.22f;
+  nav.radius = kAgentRadius;
   auto& body = member.AddComponent<Rigidbody>();
   body.mass = 1;
   body.drag = 6000;  // stands still under physics unless a throw or a fall says otherwise
   body.freezeRotation = true;
   auto& capsule = member.AddComponent<CapsuleCollider>();
   capsule.center = {0, kMemberHeight * 0.5f, 0};
-  capsule.radius = 0.2f;
+  capsule.radius = kTouchRadius;
   capsule.height = kMemberHeight;
   member.AddComponent<Agent>();
   return member;

@@ -12,6 +12,11 @@ namespace content {
 
 // Half-width of the road; the crowd's steering keeps every member within it.
 inline constexpr float kRoadHalfWidth = 3.15f;
+// Members and enemies keep this far apart as navigation agents...
+inline constexpr float kAgentRadius = 0.22f;
+// ...so their capsules reach farther, or the steering would keep the two sides of a fight from
+// ever touching.
+inline constexpr float kTouchRadius = 0.27f;
 
 // The troop member: tag "Agent", navigation agent, rigid body, capsule collider, animator with
 // "isRunning" / "isPunching" / "isDancing", Agent, drawn as a little person.

@@ -127,29 +127,30 @@ void UpgradeButton(World& world, GameObject& parent, MainMenu& menu, const char*
   up.rotationDegrees = -90;
 }
 
+// The controls stand directly under "/Canvas/Start" at the paths the menu looks them up by; the
+// start screen itself is the group of controls that the gift and connection panels replace.
 void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew& gift) {
-  GameObject& things = Fill(world, start, "Things");
-  menu.StartThings = things;
-  gift.StartThings = things;
+  menu.StartThings = start;
+  gift.StartThings = start;
 
-  SettingButton(world, things, menu, "vibration", "~", 60, &MainMenu::Vibrate);
-  SettingButton(world, things, menu, "music", "\xE2\x99\xAB", 150, &MainMenu::Music);  // a music note
-  SettingButton(world, things, menu, "sound", "\xE2\x99\xAA", 240, &MainMenu::Sound);
+  SettingButton(world, start, menu, "vibration", "~", 60, &MainMenu::Vibrate);
+  SettingButton(world, start, menu, "music", "\xE2\x99\xAB", 150, &MainMenu::Music);  // a music note
+  SettingButton(world, start, menu, "sound", "\xE2\x99\xAA", 240, &MainMenu::Sound);
 
-  GameObject& coins = Node(world, things, "Coins", 600, 70, 220, 70);
+  GameObject& coins = Node(world, start, "Coins", 600, 70, 220, 70);
   AddImage(coins, kPlate, 35);
   CoinIcon(world, coins, "Coin", 36, 35, 50);
   menu.TotalCoin = AddText(Node(world, coins, "Amount", 130, 35, 150, 60), "500", 38);
 
-  menu.LevelCount = AddText(Node(world, things, "Level", 360, 160, 400, 70), "LEVEL 1", 54);
+  menu.LevelCount = AddText(Node(world, start, "Level", 360, 160, 400, 70), "LEVEL 1", 54);
 
-  UpgradeButton(world, things, menu, "StartTroop", "TROOPS", 200, &MainMenu::UpgradeTroops, menu.TroopLevel,
+  UpgradeButton(world, start, menu, "StartTroop", "TROOPS", 200, &MainMenu::UpgradeTroops, menu.TroopLevel,
                 menu.TroopPrice);
-  UpgradeButton(world, things, menu, "Income", "INCOME", 520, &MainMenu::UpgradeIncome, menu.IncomeLevel,
+  UpgradeButton(world, start, menu, "Income", "INCOME", 520, &MainMenu::UpgradeIncome, menu.IncomeLevel,
                 menu.IncomePrice);
 
   // The colour button with its wheel, resting at 23 degrees so that every stop is a sector.
-  GameObject& colour = Node(world, things, "ColorChange", 100, 700, 150, 150);
+  GameObject& colour = Node(world, start, "ColorChange", 100, 700, 150, 150);
   AddImage(colour, kPlate, 40);
   AddButton(colour, menu, &MainMenu::ChangeColor);
   GameObject& wheel = Node(world, colour, "MyColorWheel", 75, 68, 112, 112);
@@ -165,7 +166,7 @@ void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew
   wheel.AddComponent<WheelLook>();
   AddText(Node(world, colour, "caption", 75, 138, 150, 30), "COLOR", 24);
 
-  GameObject& giftOffer = Node(world, things, "GiftOffer", 620, 700, 150, 150);
+  GameObject& giftOffer = Node(world, start, "GiftOffer", 620, 700, 150, 150);
   AddImage(giftOffer, kPlate, 40);
   AddButton(giftOffer, menu, &MainMenu::GiftPrepM);
   Image& box = AddImage(Node(world, giftOffer, "box", 75, 62, 90, 90), kWarning, 14);
@@ -187,20 +188,21 @@ GameObject& Dialog(World& world, GameObject& parent, const char* name, const cha
 
 GameObject& CardOf(GameObject& dialog) { return dialog.transform().Find("card")->gameObject(); }
 
-void BuildStartPanels(World& world, GameObject& start, MainMenu& menu, GiftRew& gift) {
-  GameObject& offer = Dialog(world, start, "GiftPrep", "FREE GIFT", "Watch a video\nto open a box of coins");
+// Beside the start screen, not under it: opening one of these hides the start screen.
+void BuildStartPanels(World& world, GameObject& canvas, MainMenu& menu, GiftRew& gift) {
+  GameObject& offer = Dialog(world, canvas, "GiftPrep", "FREE GIFT", "Watch a video\nto open a box of coins");
   AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn);
   AddButton(FaceButton(world, CardOf(offer), "close", 510, 40, 70, 70, kWarning, "X", 34), menu, &MainMenu::CloseConnectM);
   menu.Giftprep = offer;
 
-  GameObject& panel = Dialog(world, start, "GiftPanel", "YOU GOT", "");
+  GameObject& panel = Dialog(world, canvas, "GiftPanel", "YOU GOT", "");
   GameObject& card = CardOf(panel);
   gift.giftAmount = AddText(Node(world, card, "amount", 280, 200, 400, 90), "+ 0", 72, palette::kGold);
   gift.totalCoin = AddText(Node(world, card, "total", 280, 290, 400, 50), "", 34);
   AddButton(FaceButton(world, card, "ok", 280, 410, 300, 110, kRetry, "OK", 48), gift, &GiftRew::OkBtn);
   gift.GiftPanel = panel;
 
-  GameObject& connect = Dialog(world, start, "GiftConnect", "NO CONNECTION", "Connect to the internet\nand try again");
+  GameObject& connect = Dialog(world, canvas, "GiftConnect", "NO CONNECTION", "Connect to the internet\nand try again");
   AddButton(FaceButton(world, CardOf(connect), "retry", 160, 410, 230, 100, kRetry, "RETRY", 40), menu,
             &MainMenu::RetryConM);
   AddButton(FaceButton(world, CardOf(connect), "close", 400, 410, 230, 100, kWarning, "CLOSE", 40), menu,
@@ -286,7 +288,7 @@ void BuildMenus(World& world, GameObject& canvas) {
     gift.gstart = menu.gstart;
   }
   BuildStartControls(world, start, menu, gift);
-  BuildStartPanels(world, start, menu, gift);
+  BuildStartPanels(world, canvas, menu, gift);
   BuildFailurePanel(world, canvas, menu);
   BuildResultsPanel(world, canvas, menu);
   if (GameObject* ads = world.Find("/Advertisment")) menu.banner = ads->GetComponent<BannerAds>();

@@ -199,7 +199,7 @@ GameObject& MakeConfetti(World& world) {
 
 // Past the finish line a row of bonus zones with rising factors: the member thrown over the
 // finish lands the farther the more troops arrived. A tall backstop after the last zone sends a
-// very strong throw down into it instead of out to sea.
+// strong throw down into it instead of out to sea.
 void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& confetti) {
   static const Color kBands[] = {Color::Hex(0xff5a5f), Color::Hex(0xff8a3d), Color::Hex(0xffc23d),
                                  Color::Hex(0xd6e03d), Color::Hex(0x7bd84a), Color::Hex(0x3dd6a0),
@@ -210,7 +210,10 @@ void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& conf
     auto band = Material::Make(kBands[i]);
     band->unlit = true;
     GameObject& zone = Shape(world, look, "bonus", Mesh::Plane, band, {0, 0.015f, z}, {kHalfWidth * 2, 1, kBonusLength - 0.15f});
-    Box(zone, {0, 0.6f, 0}, {1, 1.2f, 1}, true);
+    // The last zone reaches far up: a throw strong enough to sail over every zone still ends
+    // in one, whatever height it flies at.
+    const bool last = i == kBonusZones - 1;
+    Box(zone, {0, last ? 200.0f : 0.6f, 0}, {1, last ? 400.0f : 1.2f, 1}, true);
     auto& trigger = zone.AddComponent<finishTrigger>();
     trigger.bonus = i + 1;
     trigger.konfetiTemplate = confetti;
@@ -313,7 +316,11 @@ GameObject& Cog(World& world, GameObject& parent, const Looks& l, Vector3 at, fl
   for (int t = 0; t < 8; ++t)
     Shape(world, cog, "tooth", Mesh::Box, l.steel, {0, 0.2f, 0}, {diameter + 0.5f, 0.2f, 0.22f}, {0, t * 22.5f, 0});
   Hazard(cog, kSpin);
-  Box(cog, {0, 0.4f, 0}, {diameter + 0.4f, 0.8f, diameter + 0.4f}, true);
+  // Round, as the wheel is: a box would sweep its corners far past the teeth while it turns.
+  auto& reach = cog.AddComponent<SphereCollider>();
+  reach.center = {0, 0.3f, 0};
+  reach.radius = diameter * 0.5f + 0.2f;
+  reach.SetTrigger(true);
   return cog;
 }
 
@@ -376,12 +383,12 @@ GameObject& EnemyMemberTemplate(World& world, const Looks& l) {
   member.AddComponent<Animator>();
   auto& nav = member.AddComponent<NavMeshAgent>();
   nav.speed = 2;
-  nav.radius = 0.22f;
+  nav.radius = kAgentRadius;
   auto& body = member.AddComponent<Rigidbody>();
   body.drag = 6000;
   auto& capsule = member.AddComponent<CapsuleCollider>();
   capsule.center = {0, 0.475f, 0};
-  capsule.radius = 0.2f;
+  capsule.radius = kTouchRadius;
   capsule.height = 0.95f;
   member.AddComponent<EnemyCenter>();
   member.AddComponent<RedAgentControl>();
@@ -525,8 +532,9 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   }
 
   GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
-  Cog(world, doubleCog, l, {-1.6f, 0, 0}, 2.0f);
-  Cog(world, doubleCog, l, {1.6f, 0, 0}, 2.0f);
+  // Two wheels with a lane between them and a narrow one at each edge.
+  Cog(world, doubleCog, l, {-1.85f, 0, 0}, 1.5f);
+  Cog(world, doubleCog, l, {1.85f, 0, 0}, 1.5f);
   t[10] = &doubleCog;
 
   GameObject& doubleCylinder = world.CreateTemplate("DoubleCylinder");

@@ -84,13 +84,30 @@ void GameOver::InterstitialDecision() {
   if (n != 0 && session % n == 0 && ads) ads->ShowAd();
 }
 
-void GameOver::GameOvers() { FailureCheck(0); }
+void GameOver::GameOvers() { FailureCheck(0, true); }
 
-void GameOver::OverIt() { FailureCheck(1); }
+void GameOver::OverIt() { FailureCheck(1, true); }
 
-void GameOver::FailureCheck(int threshold) {
+// Each caller counts the crowd while the members removed this frame are still children, so two
+// members lost in one frame (two enemy trades, a tower taking two at once) each read a count
+// of 2 and neither ends the run: the crowd would run on empty for ever. So every check that
+// does not act looks once more in the next frame, when the removed members are gone.
+Routine GameOver::RecheckAfterRemovals() {
+  co_await NextFrame();
+  recheckPending_ = false;
+  FailureCheck(0, false);
+}
+
+void GameOver::FailureCheck(int threshold, bool mayRecheck) {
   StartPrep();
-  if (!AgentOrigin || crowd::TroopCount(*AgentOrigin) > threshold || isOvered) return;
+  if (!AgentOrigin || isOvered) return;
+  if (crowd::TroopCount(*AgentOrigin) > threshold) {
+    if (mayRecheck && !recheckPending_) {
+      recheckPending_ = true;
+      StartRoutine(RecheckAfterRemovals());
+    }
+    return;
+  }
   isOvered = true;
   if (StoredSettings::ReadInt(keys::IsFailTriggerAds) == 1) InterstitialDecision();
 

@@ -60,7 +60,10 @@ class GameOver : public Behaviour<GameOver> {
   Routine moneyRaiser(int earnedB, int total);
 
  private:
-  void FailureCheck(int threshold);
+  void FailureCheck(int threshold, bool mayRecheck);
+  Routine RecheckAfterRemovals();
+
+  bool recheckPending_ = false;
   void InterstitialDecision();
   void ConnectivityReminder();
 };

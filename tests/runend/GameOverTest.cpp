@@ -74,6 +74,36 @@ TEST_F(RunEnd, OverItActsAtOneMemberAndGameOversOnlyAtNone) {
   EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1) << "once per scene";
 }
 
+// Removes the crowd's last two members within one frame, each followed by the failure check its
+// remover makes, as two enemy trades in one physics step do.
+struct DoubleLoss : Behaviour<DoubleLoss> {
+  TD_COMPONENT(DoubleLoss)
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    Transform& origin = world().Find("/PlayerOrigin")->transform();
+    for (int p : {2, 3}) {
+      world().Destroy(origin.GetChild(p).gameObject());
+      GameOver::Instance(world()).OverIt();
+    }
+  }
+};
+
+TEST_F(RunEnd, TwoLastMembersLostInOneFrameStillEndTheRun) {
+  Build(2);
+  Frames(1);
+  world.Create("loss").AddComponent<DoubleLoss>();
+  Frames(1);
+  GameOver& over = GameOver::Instance(world);
+  EXPECT_FALSE(over.isOvered) << "each check still counted the other member";
+  EXPECT_EQ(troops(), 0);
+  Frames(1);
+  EXPECT_TRUE(over.isOvered) << "the next frame finds the crowd empty";
+  EXPECT_EQ(world.time().timeScale(), 0);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1);
+}
+
 TEST_F(RunEnd, AFailureCountsASessionOnlyWhileFailuresTriggerAds) {
   StoredSettings::WriteInt(keys::IsFailTriggerAds, 0);
   Build(1);
