@@ -7,12 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "app/Engine.h"
 #include "content/CrowdContent.h"
-#include "platform/device/Device.h"
-#include "platform/input/Input.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/physics/BulletPhysics.h"
-#include "platform/scene/World.h"
 #include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
@@ -22,21 +18,17 @@ using namespace td;
 
 void BM_RunningCrowdFrame(benchmark::State& state) {
   const int members = static_cast<int>(state.range(0));
-  auto store = SqliteStore::InMemory();
-  StoredSettings::Use(store.get());
+  // The game's own headless wiring, over an in-memory store.
+  EngineSettings settings;
+  settings.store = SqliteStore::InMemory();
+  std::string error;
+  auto engine = Engine::Create(std::move(settings), error);
+  if (!engine) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   StoredSettings::WriteInt(keys::TroopLevel, members);
-  BulletPhysics physics;
-  DetourNavigation navigation;
-  Input input;
-  Device device;
-  World world;
-  world.Provide<Physics>(&physics);
-  world.AddSystem(physics);
-  world.Provide<Navigation>(&navigation);
-  world.AddSystem(navigation);
-  world.Provide<Input>(&input);
-  world.AddSystem(input);
-  world.Provide<Device>(&device);
+  World& world = engine->world();
   world.RegisterScene(1, "bench", [](World& w) {
     GameObject& road = w.Create("RoadOrigi");
     content::BuildRoadPiece(w, road, -10, 1200);
@@ -57,7 +49,6 @@ void BM_RunningCrowdFrame(benchmark::State& state) {
   state.counters["median_ms"] = frameMs[frameMs.size() / 2];
   state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
   state.SetLabel(std::to_string(members) + " members");
-  StoredSettings::Use(nullptr);
 }
 BENCHMARK(BM_RunningCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(600)->Unit(benchmark::kMillisecond);
 

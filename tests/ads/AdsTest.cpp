@@ -20,8 +20,6 @@ class Ads : public ::testing::Test, public CrowdLevel {
  protected:
   void BuildWithAds() {
     network.SetLoadSeconds(0.1f);
-    world.Provide<AdService>(&network);
-    world.AddSystem(network);
     Build(3, [](World& w) {
       GameObject& ads = w.Create("Advertisment");
       ads.AddComponent<IntersitialAds>();
@@ -34,7 +32,7 @@ class Ads : public ::testing::Test, public CrowdLevel {
   }
   IntersitialAds& interstitial() { return *world.FindComponent<IntersitialAds>(); }
   RewardedAds& rewarded() { return *world.FindComponent<RewardedAds>(); }
-  SimulatedAdNetwork network;
+  SimulatedAdNetwork& network = ads;
 };
 
 TEST_F(Ads, TheFirstRunOfALaunchHasNoInterstitial) {

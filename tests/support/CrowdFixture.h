@@ -1,18 +1,20 @@
 #pragma once
 // A small level for the crowd's tests: a road, the crowd built from the game's own content
-// (origin, count label, leader, member template), real physics and navigation, a scripted
-// finger and a recording device. Gates and other volumes are placed by each test.
+// (origin, count label, leader, member template) in the game's own headless engine (real
+// physics and navigation, a scripted finger, a recording device, an in-memory store). Gates and
+// other volumes are placed by each test.
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "content/CrowdContent.h"
 #include "crowd/Move.h"
 #include "crowd/Player.h"
-#include "platform/device/Device.h"
-#include "platform/input/Input.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/physics/BulletPhysics.h"
+#include "app/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/World.h"
 #include "platform/store/SqliteStore.h"
@@ -23,18 +25,11 @@ namespace td::test {
 
 class CrowdLevel {
  public:
-  CrowdLevel() {
-    StoredSettings::Use(store.get());
-    world.Provide<Physics>(&physics);
-    world.AddSystem(physics);
-    world.Provide<Navigation>(&navigation);
-    world.AddSystem(navigation);
-    world.Provide<Input>(&input);
-    world.AddSystem(input);
-    world.Provide<Device>(&device);
+  CrowdLevel()
+      : engine_(MakeEngine()), world(engine_->world()), input(engine_->input()), device(engine_->device()),
+        ads(engine_->ads()) {
     device.SetReachable(true);
   }
-  ~CrowdLevel() { StoredSettings::Use(nullptr); }
   CrowdLevel(const CrowdLevel&) = delete;
   CrowdLevel& operator=(const CrowdLevel&) = delete;
 
@@ -71,12 +66,23 @@ class CrowdLevel {
     origin->transform().SetPosition({-1.6f, p.y, p.z});
   }
 
-  std::unique_ptr<SqliteStore> store = SqliteStore::InMemory();
-  BulletPhysics physics;
-  DetourNavigation navigation;
-  Input input;
-  Device device;
-  World world;  // after the services: it goes first
+ private:
+  // The game's own wiring, headless, over a fresh in-memory store.
+  static std::unique_ptr<Engine> MakeEngine() {
+    EngineSettings settings;
+    settings.store = SqliteStore::InMemory();
+    std::string error;
+    auto engine = Engine::Create(std::move(settings), error);
+    if (!engine) ADD_FAILURE() << error;
+    return engine;
+  }
+  std::unique_ptr<Engine> engine_;
+
+ public:
+  World& world;
+  Input& input;
+  Device& device;
+  SimulatedAdNetwork& ads;
   GameObject* memberTemplate = nullptr;
   GameObject* gateTemplate = nullptr;
   GameObject* origin = nullptr;
