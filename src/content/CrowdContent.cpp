@@ -96,19 +96,23 @@ GameObject& MakeMemberTemplate(World& world) {
   colours.renderer = figure;
   figure.material = colours.material[0];
   member.AddComponent<Animator>();
-  auto& nav = member.AddComponent<NavMeshAgent>();
-  nav.speed = 3.5f;
-  nav.radius = kAgentRadius;
-  auto& body = member.AddComponent<Rigidbody>();
-  body.mass = 1;
-  body.drag = 6000;  // stands still under physics unless a throw or a fall says otherwise
-  body.freezeRotation = true;
-  auto& capsule = member.AddComponent<CapsuleCollider>();
-  capsule.center = {0, kMemberHeight * 0.5f, 0};
-  capsule.radius = kTouchRadius;
-  capsule.height = kMemberHeight;
+  AddRunnerBody(member, 3.5f, kMemberHeight, true);
   member.AddComponent<Agent>();
   return member;
+}
+
+void AddRunnerBody(GameObject& runner, float speed, float height, bool lockRotation) {
+  auto& nav = runner.AddComponent<NavMeshAgent>();
+  nav.speed = speed;
+  nav.radius = kAgentRadius;
+  auto& body = runner.AddComponent<Rigidbody>();
+  body.mass = 1;
+  body.drag = 6000;  // stands still under physics unless a throw or a fall says otherwise
+  body.freezeRotation = lockRotation;
+  auto& capsule = runner.AddComponent<CapsuleCollider>();
+  capsule.center = {0, height * 0.5f, 0};
+  capsule.radius = kTouchRadius;
+  capsule.height = height;
 }
 
 GameObject& MakeGatePairTemplate(World& world) {

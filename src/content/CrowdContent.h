@@ -18,6 +18,10 @@ inline constexpr float kAgentRadius = 0.22f;
 // ever touching.
 inline constexpr float kTouchRadius = 0.27f;
 
+// What every little person who runs on the road carries, troop member or enemy: a navigation
+// agent, a rigid body that holds still unless a throw or a fall moves it, and a capsule that
+// touches what the steering lets it reach.
+void AddRunnerBody(GameObject& runner, float speed, float height, bool lockRotation);
 // The troop member: tag "Agent", navigation agent, rigid body, capsule collider, animator with
 // "isRunning" / "isPunching" / "isDancing", Agent, drawn as a little person.
 GameObject& MakeMemberTemplate(World& world);

@@ -381,15 +381,8 @@ GameObject& EnemyMemberTemplate(World& world, const Looks& l) {
   figure.material = l.enemy;
   figure.height = 0.95f;
   member.AddComponent<Animator>();
-  auto& nav = member.AddComponent<NavMeshAgent>();
-  nav.speed = 2;
-  nav.radius = kAgentRadius;
-  auto& body = member.AddComponent<Rigidbody>();
-  body.drag = 6000;
-  auto& capsule = member.AddComponent<CapsuleCollider>();
-  capsule.center = {0, 0.475f, 0};
-  capsule.radius = kTouchRadius;
-  capsule.height = 0.95f;
+  // EnemyCenter locks the body's rotation for the first second only.
+  AddRunnerBody(member, 2, 0.95f, false);
   member.AddComponent<EnemyCenter>();
   member.AddComponent<RedAgentControl>();
   return member;

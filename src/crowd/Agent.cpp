@@ -39,11 +39,7 @@ void Agent::Update() {
 void Agent::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Enemy")) return;
   world().Destroy(other.gameObject());
-  if (Move) {
-    Move->runSpeed = kFightSpeed;
-    Move->EnemyZoneEntered();
-    Move->time = 0;
-  }
+  if (Move) Move->SlowedByContact(kFightSpeed);
   if (player)
     if (auto* leader = player->gameObject().GetComponent<Player>()) leader->RefreshCount();
   GameOver::Instance(world()).OverIt();

@@ -18,6 +18,16 @@ void ForEachMember(const Transform& origin, F&& visit) {
   for (int p = kNonMembers; p < count; ++p) visit(origin.GetChild(p).gameObject());
 }
 
+// The crowd half-width measured from `fromX`: for each member, `betweenCenter` := its lateral
+// distance, and `lastDistance` grows to the largest one (it is never lowered here).
+inline void MeasureHalfWidth(const Transform& origin, float fromX, float& betweenCenter, float& lastDistance) {
+  ForEachMember(origin, [&](GameObject& member) {
+    const float d = member.transform().position().x - fromX;
+    betweenCenter = d < 0 ? -d : d;
+    if (betweenCenter > lastDistance) lastDistance = betweenCenter;
+  });
+}
+
 // The catch-up speed tables are indexed by the crowd origin's child count (troop count + 2).
 struct SpeedTable {
   float upTo30, upTo50, upTo100, upTo150, above150;

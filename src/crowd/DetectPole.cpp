@@ -1,7 +1,5 @@
 #include "crowd/DetectPole.h"
 
-#include <cmath>
-
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
 
@@ -16,11 +14,7 @@ void DetectPole::Awake() {
 
 void DetectPole::DetectRightPole() {
   if (!PlayerOrigin) return;
-  const float ownX = transform().position().x;
-  crowd::ForEachMember(*PlayerOrigin, [&](GameObject& member) {
-    betweenCenter = std::fabs(ownX - member.transform().position().x);
-    if (betweenCenter > lastDistance) lastDistance = betweenCenter;
-  });
+  crowd::MeasureHalfWidth(*PlayerOrigin, transform().position().x, betweenCenter, lastDistance);
   if (!move) return;
   move->PlayerLastDistance = lastDistance;
   move->CheckAgent();

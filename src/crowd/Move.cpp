@@ -81,6 +81,12 @@ void Move::EnemyZoneEntered() {
   StoredSettings::WriteInt(keys::TowerPassed, 0);
 }
 
+void Move::SlowedByContact(float slowSpeed) {
+  runSpeed = slowSpeed;
+  EnemyZoneEntered();
+  time = 0;
+}
+
 void Move::CheckAgent() {
   const float x = origin().position().x;
   if (x > distance - PlayerLastDistance) {

@@ -32,6 +32,9 @@ class Move : public Behaviour<Move> {
   void SpeedUp();
   void CatchIt();
   void EnemyZoneEntered();
+  // A contact that slows the crowd (an enemy member, a tower): runSpeed, the enemy state, and
+  // the 0.35 s count towards full speed started again.
+  void SlowedByContact(float slowSpeed);
   void CheckAgent();
   void CatchIt2();
   void CatchIt3();

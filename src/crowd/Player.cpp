@@ -1,6 +1,5 @@
 #include "crowd/Player.h"
 
-#include <cmath>
 #include <string>
 
 #include "crowd/Agent.h"
@@ -137,11 +136,7 @@ void Player::PoleRefresh() {
 }
 
 void Player::DetectRightPole() {
-  const float leaderX = transform().position().x;
-  crowd::ForEachMember(*PlayerOrigin, [&](GameObject& member) {
-    betweenCenter = std::fabs(leaderX - member.transform().position().x);
-    if (betweenCenter > lastDistance) lastDistance = betweenCenter;
-  });
+  crowd::MeasureHalfWidth(*PlayerOrigin, transform().position().x, betweenCenter, lastDistance);
   if (!move) return;
   move->PlayerLastDistance = lastDistance;
   move->CheckAgent();

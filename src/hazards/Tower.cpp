@@ -39,11 +39,7 @@ void Tower::OnTriggerEnter(Collider& other) {
   transform().SetPosition(p);
   HideIfSunk(p.y);
   // These run on the contact that makes the tower vanish too.
-  if (Move) {
-    Move->runSpeed = kTowerCrawlSpeed;
-    Move->EnemyZoneEntered();
-    Move->time = 0;
-  }
+  if (Move) Move->SlowedByContact(kTowerCrawlSpeed);
   if (player)
     if (auto* leader = player->gameObject().GetComponent<Player>()) leader->RefreshCount();
   GameOver::Instance(world()).OverIt();

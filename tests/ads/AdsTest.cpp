@@ -137,11 +137,7 @@ TEST_F(Ads, NoBannerWhileBannersAreOff) {
 
 TEST(RemoteSettings, ACompletedFetchCopiesEveryKeyAndAMissingOneSwitchesItsFeatureOff) {
   CrowdLevel f;
-  RemoteConfig remote("unused.json", &f.device);
-  remote.SetDeterministic(true);
-  remote.SetScriptedAnswer(RemoteValues{{"AdsFrequancy1", 5.0}});
-  f.world.Provide<RemoteConfig>(&remote);
-  f.world.AddSystem(remote);
+  f.remote.SetScriptedAnswer(RemoteValues{{"AdsFrequancy1", 5.0}});
   f.Build(1, [](World& w) { w.Create("Remote").AddComponent<RemoteScript>(); });
   EXPECT_EQ(StoredSettings::ReadInt(keys::AdsFreq1), 3) << "before the fetch the readers' defaults hold";
   f.Frames(2);
@@ -151,7 +147,6 @@ TEST(RemoteSettings, ACompletedFetchCopiesEveryKeyAndAMissingOneSwitchesItsFeatu
   EXPECT_EQ(StoredSettings::ReadInt(keys::IsBannerOpened), 0);
   EXPECT_EQ(StoredSettings::ReadInt(keys::IsFailTriggerAds), 0);
   EXPECT_EQ(StoredSettings::ReadInt(keys::ReqSessToOnline), 0);
-  f.world.RemoveSystem(remote);
 }
 
 TEST(LaunchCounters, TheBootResetZeroesThemAndNothingElse) {

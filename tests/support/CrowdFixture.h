@@ -27,7 +27,7 @@ class CrowdLevel {
  public:
   CrowdLevel()
       : engine_(MakeEngine()), world(engine_->world()), input(engine_->input()), device(engine_->device()),
-        ads(engine_->ads()) {
+        ads(engine_->ads()), remote(engine_->remote()) {
     device.SetReachable(true);
   }
   CrowdLevel(const CrowdLevel&) = delete;
@@ -83,6 +83,7 @@ class CrowdLevel {
   Input& input;
   Device& device;
   SimulatedAdNetwork& ads;
+  RemoteConfig& remote;
   GameObject* memberTemplate = nullptr;
   GameObject* gateTemplate = nullptr;
   GameObject* origin = nullptr;
