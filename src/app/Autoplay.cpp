@@ -192,8 +192,9 @@ void Autoplay::Step(World& world, Input& input) {
   const Move* move = origin ? origin->GetComponent<Move>() : nullptr;
   if (!move) return;
   if (!move->enabled()) {
-    // Spend the coins first, as a player would: more troops at the start, then more income.
-    if (!running_ && (BuyIfAffordable(world, input, keys::TroopLevel, keys::TroopPrice, "/Canvas/Start/StartTroop") ||
+    // From the second level on, spend the coins first, as a player would: more troops at the
+    // start, then more income.
+    if (!running_ && StoredSettings::ReadInt(keys::LevelC) > 0 && (BuyIfAffordable(world, input, keys::TroopLevel, keys::TroopPrice, "/Canvas/Start/StartTroop") ||
                       BuyIfAffordable(world, input, keys::IncomeLevel, keys::IncomePrice, "/Canvas/Start/Income")))
       return;
     if (!running_ && Tap(world, input, "/Canvas/Start/TapToGo")) {

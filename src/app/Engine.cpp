@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AdOverlay.h"
+#include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
 #include "platform/audio/Audio.h"
@@ -103,7 +104,10 @@ void Engine::Launch(int sceneIndex) {
   world_->LoadSceneNow(sceneIndex);
 }
 
+void Engine::EnableAutoplay(std::FILE* progress) { autoplay_ = std::make_unique<Autoplay>(progress); }
+
 void Engine::Frame(float seconds) {
+  if (autoplay_) autoplay_->Step(*world_, input_);
   world_->Frame(seconds);
   store_->Commit();
   TakeScheduledScreenshot();

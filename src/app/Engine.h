@@ -10,6 +10,7 @@
 // the services they leave.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 namespace td {
 
 class AdOverlay;
+class Autoplay;
 struct Data;
 class Audio;
 class BulletPhysics;
@@ -73,6 +75,10 @@ class Engine {
   // Window mode: hands the window's events to the input. False once the window was closed or
   // Escape pressed.
   bool PumpEvents();
+  // From now on the autoplay bot plays through the input before every frame; its progress lines
+  // go to `progress`.
+  void EnableAutoplay(std::FILE* progress);
+  const Autoplay* autoplay() const { return autoplay_.get(); }
   // Window mode: save a picture of the screen at the end of the frame that reaches `seconds`
   // of game frames (60 a second); a script plays on meanwhile.
   void ScheduleScreenshot(std::string path, double seconds);
@@ -86,6 +92,7 @@ class Engine {
 
   void TakeScheduledScreenshot();
 
+  std::unique_ptr<Autoplay> autoplay_;
   std::string screenshotPath_;
   uint64_t screenshotFrame_ = 0;
   bool screenshotOk_ = true;

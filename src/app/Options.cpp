@@ -17,6 +17,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--offline", nullptr, "behave as if the device had no network"},
       {"--seed", "N", "seed of the random source, to repeat a run exactly"},
       {"--scene", "NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
+      {"--no-ad-fill", nullptr, "the simulated ad network fills no request (no ad is ever ready)"},
       {"--levels", "FILE", "the level table to play (default: data/levels.json)"},
       {"--level", "N", "open level record N, for designers (also forces the stored troop colour)"},
       {"--autoplay", nullptr, "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N frames, else after 3 runs; with --screenshot, in the picture"},
@@ -82,6 +83,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.offline = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
+    } else if (arg == "--no-ad-fill") {
+      options.noAdFill = true;
     } else if (arg == "--level") {
       long level = 0;
       if (!ParseWhole(value, level) || level < 0 || level > 1000000) return bad("--level needs a level index (0 or more), not '" + text + "'");

@@ -24,6 +24,7 @@ struct Options {
   std::string levels;           // the level table; empty: data/levels.json
   std::optional<int> level;     // play this level record (a LevelChecker in the level scene)
   bool autoplay = false;        // headless, with the bot playing
+  bool noAdFill = false;        // the simulated ad network fills no request
 };
 
 struct OptionSpec {

@@ -42,24 +42,20 @@ int RunFrames(td::Engine& engine, long frames) {
 // The bot plays: N frames when asked, else until three runs have ended (or a long time has
 // passed without one, which a bot that cannot win its level would otherwise never end).
 int RunAutoplay(td::Engine& engine, std::optional<long> frames) {
-  td::Autoplay bot(stdout);
   const long limit = frames ? *frames : std::lround(kAutoplayCapSeconds * 60);
   for (long i = 0; i < limit; ++i) {
-    if (!frames && bot.runsEnded() >= kAutoplayRuns) break;
-    bot.Step(engine.world(), engine.input());
+    if (!frames && engine.autoplay()->runsEnded() >= kAutoplayRuns) break;
     engine.Frame(kHeadlessFrame);
   }
   return 0;
 }
 
-int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds, bool autoplay) {
-  td::Autoplay bot(stderr);
+int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds) {
   // Game frames of exactly 1/60 s, so the picture shows the same moment however slowly the
   // software renderer draws.
   const long frames = std::max(1L, std::lround(atSeconds * 60));
   for (long i = 0; i < frames; ++i) {
     if (!engine.PumpEvents()) return 0;
-    if (autoplay) bot.Step(engine.world(), engine.input());
     engine.Frame(kHeadlessFrame);
     if (i + 1 < frames) engine.window()->Present();
   }
@@ -149,6 +145,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options->noAdFill) engine->ads().SetFill(false);
+  // The bot plays in every mode: headless, in a script, in a screenshot.
+  if (options->autoplay || unattended) engine->EnableAutoplay(options->script.empty() ? stdout : stderr);
+
   if (!options->script.empty()) {
     if (screenshot) engine->ScheduleScreenshot(options->screenshot, options->at.value_or(2.0));
     const int rc = td::RunScenarioFile(*engine, options->script, first, std::cout);
@@ -164,6 +164,6 @@ int main(int argc, char** argv) {
     engine->ads().SetAutoClose(true);
     return RunFrames(*engine, options->frames.value_or(60));
   }
-  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0), options->autoplay);
+  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0));
   return RunWindow(*engine);
 }
