@@ -1,0 +1,100 @@
+// The example scenarios in docs/scenarios, run against the real binary: what each one shows
+// must stay true.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace td {
+namespace {
+
+std::vector<nlohmann::json> RunScenario(const std::string& name, const std::string& extra) {
+  const auto dir = std::filesystem::temp_directory_path() / ("troopdash-docs-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(dir);
+  const std::string source = TROOPDASH_SOURCE_DIR;
+  const std::string command = std::string(TROOPDASH_BINARY) + " --headless --data-dir " + dir.string() + " " + extra +
+                              " --script " + source + "/docs/scenarios/" + name + ".txt 2>/dev/null";
+  std::vector<nlohmann::json> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 65536> buffer;
+  std::string out;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0) << name;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);)
+    if (!line.empty() && line.front() == '{') lines.push_back(nlohmann::json::parse(line));
+  std::filesystem::remove_all(dir);
+  return lines;
+}
+
+std::vector<nlohmann::json> Of(const std::vector<nlohmann::json>& lines, const char* kind) {
+  std::vector<nlohmann::json> found;
+  for (const auto& l : lines)
+    if (l.contains(kind)) found.push_back(l[kind]);
+  return found;
+}
+
+bool Enabled(const nlohmann::json& inspect, const std::string& type) {
+  for (const auto& c : inspect["components"])
+    if (c["type"] == type) return c["enabled"].get<bool>();
+  return false;
+}
+
+TEST(DocsScenarios, ThirtyAgainstTwentyLeavesTen) {
+  const auto lines = RunScenario("fight", "--levels " + std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/fight-levels.json");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["troops"], 10);
+}
+
+TEST(DocsScenarios, AFailureShowsItsPanelAndStopsTime) {
+  const auto lines = RunScenario("failure", "");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["troops"], 0);
+  EXPECT_EQ(dumps[0]["timeScale"], 0.0);
+  const auto inspects = Of(lines, "inspect");
+  ASSERT_EQ(inspects.size(), 2u);
+  EXPECT_TRUE(Enabled(inspects[0], "Text"));
+  EXPECT_TRUE(Enabled(inspects[1], "Button"));
+}
+
+TEST(DocsScenarios, TheSoundButtonStoresOffAndShowsItsCross) {
+  const auto lines = RunScenario("sound-toggle", "");
+  EXPECT_EQ(Of(lines, "dump").at(0)["store"]["isSound"], 0);
+  EXPECT_TRUE(Enabled(Of(lines, "inspect").at(0), "Image"));
+}
+
+TEST(DocsScenarios, WithoutNetworkTheGiftBlocksTheStartUntilARetryWithNetwork) {
+  const auto lines = RunScenario("gift-offline", "");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["origin"][2], 0.0) << "the swipe did not start the run";
+  EXPECT_GT(dumps[1]["origin"][2].get<double>(), 1.0) << "after the retry it did";
+  const auto inspects = Of(lines, "inspect");
+  EXPECT_TRUE(inspects.at(0)["active"].get<bool>());
+  EXPECT_TRUE(inspects.at(1)["active"].get<bool>()) << "a retry without network changes nothing";
+}
+
+TEST(DocsScenarios, AFreshInstallPlaysLevelOneToItsResults) {
+  const auto lines = RunScenario("fresh-install-autoplay", "--autoplay --seed 2");
+  const auto stores = Of(lines, "store");
+  ASSERT_EQ(stores.size(), 2u);
+  EXPECT_GT(stores[0]["TotalCoins"].get<int>(), 500);
+  EXPECT_EQ(stores[1]["LevelC"], 1);
+  const auto inspects = Of(lines, "inspect");
+  ASSERT_EQ(inspects.size(), 3u);
+  EXPECT_EQ(inspects[0]["text"].get<std::string>().front(), '+');
+  EXPECT_EQ(inspects[1]["text"], std::to_string(stores[0]["TotalCoins"].get<int>()));
+}
+
+}  // namespace
+}  // namespace td
