@@ -9,7 +9,6 @@
 
 #include "app/Engine.h"
 #include "content/CrowdContent.h"
-#include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {
@@ -18,11 +17,8 @@ using namespace td;
 
 void BM_RunningCrowdFrame(benchmark::State& state) {
   const int members = static_cast<int>(state.range(0));
-  // The game's own headless wiring, over an in-memory store.
-  EngineSettings settings;
-  settings.store = SqliteStore::InMemory();
   std::string error;
-  auto engine = Engine::Create(std::move(settings), error);
+  auto engine = Engine::CreateInMemory(error);
   if (!engine) {
     state.SkipWithError(error.c_str());
     return;

@@ -11,7 +11,6 @@
 #include "content/CrowdContent.h"
 #include "content/TrackContent.h"
 #include "hazards/RedAgent.h"
-#include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {
@@ -21,10 +20,8 @@ using namespace td;
 void BM_FightFrame(benchmark::State& state) {
   const int troops = static_cast<int>(state.range(0));
   const int enemies = static_cast<int>(state.range(1));
-  EngineSettings settings;
-  settings.store = SqliteStore::InMemory();
   std::string error;
-  auto engine = Engine::Create(std::move(settings), error);
+  auto engine = Engine::CreateInMemory(error);
   if (!engine) {
     state.SkipWithError(error.c_str());
     return;

@@ -99,6 +99,12 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   return engine;
 }
 
+std::unique_ptr<Engine> Engine::CreateInMemory(std::string& error) {
+  EngineSettings settings;
+  settings.store = SqliteStore::InMemory();
+  return Create(std::move(settings), error);
+}
+
 void Engine::Launch(int sceneIndex) {
   launched_ = true;
   world_->LoadSceneNow(sceneIndex);

@@ -52,6 +52,8 @@ class Engine {
  public:
   // Nullptr with `error` set when the window or the renderer cannot be made.
   static std::unique_ptr<Engine> Create(EngineSettings settings, std::string& error);
+  // Headless over a fresh in-memory store: for tests, benchmarks and tools.
+  static std::unique_ptr<Engine> CreateInMemory(std::string& error);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

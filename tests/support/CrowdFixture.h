@@ -69,10 +69,8 @@ class CrowdLevel {
  private:
   // The game's own wiring, headless, over a fresh in-memory store.
   static std::unique_ptr<Engine> MakeEngine() {
-    EngineSettings settings;
-    settings.store = SqliteStore::InMemory();
     std::string error;
-    auto engine = Engine::Create(std::move(settings), error);
+    auto engine = Engine::CreateInMemory(error);
     if (!engine) ADD_FAILURE() << error;
     return engine;
   }
