@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LoopbackServer.h"
+
 namespace td {
 namespace {
 
@@ -94,6 +96,40 @@ TEST(DocsScenarios, AFreshInstallPlaysLevelOneToItsResults) {
   ASSERT_EQ(inspects.size(), 3u);
   EXPECT_EQ(inspects[0]["text"].get<std::string>().front(), '+');
   EXPECT_EQ(inspects[1]["text"], std::to_string(stores[0]["TotalCoins"].get<int>()));
+}
+
+TEST(DocsScenarios, ThreeRunsWithFillShowAnInterstitialAtTheThirdSession) {
+  const auto lines = RunScenario("three-runs-interstitial", "--autoplay --seed 2");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["ads"]["interstitialShown"], 1);
+  EXPECT_EQ(dumps[0]["store"]["PlayedSession"], 3);
+  EXPECT_EQ(Of(lines, "ad").at(0)["kind"], "interstitial");
+}
+
+TEST(DocsScenarios, TheFinishBonusPaysTheMultiplierAndMovesOnThreeSecondsLater) {
+  const auto lines = RunScenario("finish-bonus", "--autoplay --seed 2");
+  const auto stores = Of(lines, "store");
+  ASSERT_EQ(stores.size(), 5u);
+  const int before = stores[0]["TotalCoins"].get<int>(), extra = stores[1]["CurrentEarn"].get<int>();
+  EXPECT_EQ(stores[2]["TotalCoins"].get<int>(), before + extra);
+  EXPECT_TRUE(stores[3]["LevelC"].is_null()) << "not yet at 2.9 s";
+  EXPECT_EQ(stores[4]["LevelC"], 1);
+}
+
+TEST(DocsScenarios, RemoteSettingsFromALoopbackServerReachTheStore) {
+  test::LoopbackServer server(200, R"({"isAdsOn": true, "isBannerOn": false, "AdsFrequancy1": 2,
+                                       "AdsFrequancy2": 5, "isFailsTriggerAds": false, "ReqSesstoGoOnline": 6})");
+  const auto lines = RunScenario("remote-config", "--remote-config " + server.url());
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  const auto& store = dumps[0]["store"];
+  EXPECT_EQ(store["IsAdsOpened"], 1);
+  EXPECT_EQ(store["IsBannerOpened"], 0);
+  EXPECT_EQ(store["AdsFreq1"], 2);
+  EXPECT_EQ(store["AdsFreq2"], 5);
+  EXPECT_EQ(store["IsFailTriggerAds"], 0);
+  EXPECT_EQ(store["ReqSessToOnline"], 6);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/World.h"
-#include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 #include "support/Recorder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/remote/RemoteConfig.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 #include <thread>
 
@@ -10,27 +10,9 @@
 namespace td {
 namespace {
 
-// A loopback HTTP server answering one configuration path per test.
-struct LoopbackServer {
-  httplib::Server server;
-  std::thread thread;
-  int port = 0;
-  LoopbackServer(int status, std::string body) {
-    server.Get("/config.json", [status, body](const httplib::Request&, httplib::Response& response) {
-      response.status = status;
-      response.set_content(body, "application/json");
-    });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
-  }
-  ~LoopbackServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config.json"; }
-};
+using test::LoopbackServer;
 
+// A loopback HTTP server answering one configuration path per test.
 struct Outcome {
   int completions = 0;
   std::string stderrText;
