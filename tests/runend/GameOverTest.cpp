@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/SqliteStore.h"
 #include "runend/GameOver.h"
 #include "support/CrowdFixture.h"
 
