@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/SqliteStore.h"
+#include "content/MenuContent.h"
 #include "runend/GameOver.h"
 #include "support/CrowdFixture.h"
 
@@ -138,6 +139,44 @@ TEST_F(RunEnd, AFinishPaysOnceAndTheBonusCountsUpOneCoinAFrame) {
   over.FinishBonus();
   Frames(5);
   EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), 590) << "a second bonus credits nothing more";
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+struct ReminderLevel : CrowdLevel {
+  // A finish at the given counted session, with or without network.
+  void FinishAtSession(int session, bool online) {
+    StoredSettings::WriteInt(keys::PlayedSession, session - 1);
+    device.SetReachable(online);
+    Build(10, [](World& w) {
+      content::BuildAdvertising(w);
+      content::BuildMenus(w, content::BuildCanvas(w));
+    });
+    Frames(1);
+    GameOver::Instance(world).Finished(2);
+    Frames(2);
+  }
+  bool connectionPanelUp() const { return world.Find("/Canvas/NoConnect")->activeSelf(); }
+  bool resultsUp() const { return world.Find("/Canvas/Finished")->activeSelf(); }
+};
+
+TEST(ConnectionReminder, EveryFourthCountedSessionWithoutNetwork) {
+  struct Case {
+    int session;
+    bool online, asks;
+  };
+  for (const Case c : {Case{3, false, false}, Case{4, false, true}, Case{5, false, false}, Case{8, false, true},
+                       Case{4, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "session " << c.session << (c.online ? " online" : " offline"));
+    ReminderLevel f;
+    f.FinishAtSession(c.session, c.online);
+    EXPECT_EQ(f.connectionPanelUp(), c.asks);
+    EXPECT_EQ(f.resultsUp(), !c.asks);
+  }
 }
 
 }  // namespace
