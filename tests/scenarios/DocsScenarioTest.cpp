@@ -57,6 +57,12 @@ TEST(DocsScenarios, ThirtyAgainstTwentyLeavesTen) {
   EXPECT_EQ(dumps[0]["troops"], 10);
 }
 
+TEST(DocsScenarios, ATowerOfFifteenSinksAfterEighteenMembers) {
+  // A plain tower sinks 9.3 / 15 x 0.33 a member and is gone below -3.63: after 18 of them.
+  const auto lines = RunScenario("tower", "--levels " + std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/tower-levels.json");
+  EXPECT_EQ(Of(lines, "dump").at(0)["troops"], 30 - 18);
+}
+
 TEST(DocsScenarios, AFailureShowsItsPanelAndStopsTime) {
   const auto lines = RunScenario("failure", "");
   const auto dumps = Of(lines, "dump");
