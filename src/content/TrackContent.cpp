@@ -497,12 +497,14 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   Hazard(knifeSwing, kSwingNegative);
   t[6] = &knifeHoriz;
 
+  // Short of the road's edges: a crowd hugging either edge gets past the spinning cross.
+  constexpr float kCross = 4.2f;
   GameObject& rotating = world.CreateTemplate("RotateKnife");
   Shape(world, rotating, "hub", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.6f, 0.3f, 0.6f});
-  for (float yaw : {0.0f, 90.0f}) Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {5.2f, 0.06f, 0.5f}, {0, yaw, 0});
+  for (float yaw : {0.0f, 90.0f}) Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {kCross, 0.06f, 0.5f}, {0, yaw, 0});
   Hazard(rotating, kSpinBack);
-  Box(rotating, {0, 0, 0}, {5.2f, 0.6f, 0.6f}, true);
-  Box(rotating, {0, 0, 0}, {0.6f, 0.6f, 5.2f}, true);
+  Box(rotating, {0, 0, 0}, {kCross, 0.6f, 0.6f}, true);
+  Box(rotating, {0, 0, 0}, {0.6f, 0.6f, kCross}, true);
   t[7] = &rotating;
 
   // Ramps that throw the crowd over spinning blades.
