@@ -138,5 +138,26 @@ TEST_F(WholeRun, AutoplayPlaysRunsToTheirEndAndOnToTheNextLevel) {
   EXPECT_GE(nlohmann::json::parse(after.out)["store"]["LevelC"].get<int>(), 1) << "the progress was saved";
 }
 
+TEST_F(WholeRun, TheSeedMakesTheGiftRepeatable) {
+  const std::string script = Write("gift.txt",
+                                   "launch\nseconds 1\ntap /Canvas/Start/GiftOffer\ntap /Canvas/GiftPrep/card/watch\n"
+                                   "frames 2\nad earn\nframes 2\nstore get TotalCoins\nquit\n");
+  auto coinsAfterGift = [&](int run) {
+    const RunResult r = Run("--seed 7 --script " + script + " --data-dir " + (dir / ("run" + std::to_string(run))).string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    int coins = -1;
+    for (std::string line; std::getline(lines, line);) {
+      const auto json = nlohmann::json::parse(line);
+      if (json.contains("store")) coins = json["store"]["TotalCoins"].get<int>();
+    }
+    return coins;
+  };
+  const int first = coinsAfterGift(1);
+  EXPECT_GE(first, 500 + 420);
+  EXPECT_LE(first, 500 + 779);
+  EXPECT_EQ(coinsAfterGift(2), first);
+}
+
 }  // namespace
 }  // namespace td
