@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Engine.h"
 #include "content/TrackContent.h"
 #include "level/LevelTable.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/physics/BulletPhysics.h"
-#include "platform/scene/World.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/nav/Navigation.h"
 #include "state/StoredSettings.h"
 
 namespace {
@@ -30,16 +28,14 @@ void BM_BuildLongestLevel(benchmark::State& state) {
     if (load.table->levels[i].yolSayisi > load.table->levels[static_cast<size_t>(longest)].yolSayisi)
       longest = static_cast<int>(i);
 
-  auto store = SqliteStore::InMemory();
-  StoredSettings::Use(store.get());
+  std::string error;
+  auto engine = Engine::CreateInMemory(error);
+  if (!engine) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   StoredSettings::WriteInt(keys::Level, longest);
-  BulletPhysics physics;
-  DetourNavigation navigation;
-  World world;
-  world.Provide<Physics>(&physics);
-  world.AddSystem(physics);
-  world.Provide<Navigation>(&navigation);
-  world.AddSystem(navigation);
+  World& world = engine->world();
   const std::shared_ptr<const Data> table = load.table;
   world.RegisterScene(1, "level", [table](World& w) { content::BuildTrack(w, table); });
 
@@ -48,10 +44,9 @@ void BM_BuildLongestLevel(benchmark::State& state) {
     world.Frame(1.0f / 60.0f);
   }
   Vector3 hit;
-  if (!navigation.SamplePosition({0, 0, 40}, 1, hit)) state.SkipWithError("no navigation mesh on the road");
+  if (!world.Service<Navigation>()->SamplePosition({0, 0, 40}, 1, hit)) state.SkipWithError("no navigation mesh on the road");
   state.SetLabel("level " + std::to_string(longest) + ", " + std::to_string(table->levels[static_cast<size_t>(longest)].yolSayisi) +
                  " slots, " + std::to_string(world.objectCount()) + " objects");
-  StoredSettings::Use(nullptr);
 }
 BENCHMARK(BM_BuildLongestLevel)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
