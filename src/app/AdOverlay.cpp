@@ -21,29 +21,58 @@ GameObject& Element(World& world, GameObject& parent, const char* name, Vector2 
   rect.size = size;
   return o;
 }
+// Canvases draw in creation order: after a scene load under an ad, the new scene's canvas would
+// cover it, so an ad canvas that is no longer among the last ones is dropped and made again.
+bool OnTop(World& world, const Ref<GameObject>& root, int fromTheEnd) {
+  const auto canvases = world.FindComponents<Canvas>();
+  for (int k = 0; k < fromTheEnd && k < static_cast<int>(canvases.size()); ++k)
+    if (&canvases[canvases.size() - 1 - static_cast<size_t>(k)]->gameObject() == root.get()) return true;
+  return false;
+}
+
+void Drop(World& world, Ref<GameObject>& root) {
+  if (GameObject* object = root.get()) world.Destroy(*object);
+  root.reset();
+}
 }  // namespace
 
 void AdOverlay::Render(World& world) {
+  // The banner first, so that a full-screen ad covers it too.
+  if (!network_.bannerShown()) {
+    Drop(world, banner_);
+  } else if (!banner_ || !OnTop(world, banner_, root_ ? 2 : 1)) {
+    Drop(world, banner_);
+    Drop(world, root_);
+    BuildBanner(world);
+  }
   const auto shown = network_.onScreen();
-  GameObject* root = root_.get();
   if (!shown) {
-    if (root) world.Destroy(*root);
-    root_.reset();
+    Drop(world, root_);
     return;
   }
-  // Canvases draw in creation order: after a scene load under the ad, the new scene's canvas
-  // would cover it, so the overlay is made again on top.
-  const auto canvases = world.FindComponents<Canvas>();
-  if (root && (canvases.empty() || &canvases.back()->gameObject() != root)) {
-    world.Destroy(*root);
-    root = nullptr;
-  }
-  if (!root) Build(world, shown->kind);
+  if (root_ && !OnTop(world, root_, 1)) Drop(world, root_);
+  if (!root_) Build(world, shown->kind);
   if (Text* countdown = countdown_.get()) {
     const int seconds = static_cast<int>(std::ceil(shown->secondsLeft));
     countdown->text = seconds > 0 ? std::to_string(seconds)
                                   : (shown->kind == AdKind::Rewarded ? "Reward earned!" : "Tap X to close");
   }
+}
+
+void AdOverlay::BuildBanner(World& world) {
+  GameObject& root = world.Create("AdBanner");
+  world.DontDestroyOnLoad(root);
+  root.AddComponent<Canvas>();
+  banner_ = Ref<GameObject>(root);
+  // The standard banner, 320 x 50 on a phone of 360 points across: a strip of 90 reference
+  // units along the bottom of the 720 x 1280 screen.
+  auto& strip = Element(world, root, "Strip", {0.5f, 1}, {0.5f, 1}, {0, 0}, {8000, 90}).AddComponent<Image>();
+  strip.color = Color::Hex(0xf4f6fb);
+  auto& label = Element(world, root, "Label", {0.5f, 1}, {0.5f, 1}, {0, -20}, {640, 50}).AddComponent<Text>();
+  label.text = "Ad  \xC2\xB7  Your banner here";
+  label.fontSize = 30;
+  label.color = Color::Hex(0x4a5270);
+  label.shadow = {0, 0, 0, 0};
 }
 
 void AdOverlay::Build(World& world, AdKind kind) {

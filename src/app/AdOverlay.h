@@ -1,7 +1,7 @@
 #pragma once
-// AdOverlay: draws the simulated ad network's full-screen ad in the window, as canvas objects
-// of a canvas of its own ("AdOverlay", kept across scene loads): a dark cover, a title, the
-// countdown and the close cross. The network itself takes the presses (it is the input's
+// AdOverlay: draws the simulated ad network's ads in the window, as canvas objects of canvases
+// of their own, kept across scene loads: the full-screen ad ("AdOverlay": a dark cover, a title,
+// the countdown and the close cross) and the banner ("AdBanner": a strip along the bottom). The network itself takes the presses (it is the input's
 // screen cover); this only shows what it does. Window mode only: headless runs have nothing
 // to look at, and their scene holds no extra objects.
 
@@ -22,9 +22,11 @@ class AdOverlay final : public FrameSystem {
 
  private:
   void Build(World& world, AdKind kind);
+  void BuildBanner(World& world);
 
   SimulatedAdNetwork& network_;
   Ref<GameObject> root_;
+  Ref<GameObject> banner_;
   Ref<Text> countdown_;
 };
 

@@ -198,7 +198,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   GameObject& button = world.Create("TapToGo", &start);
   auto& rect = button.AddComponent<RectTransform>();
   rect.anchor = {0.5f, 0.0f};
-  rect.offset = {0, 1180};
+  rect.offset = {0, 1125};  // above the banner strip along the bottom
   rect.size = {400, 112};
   auto& face = button.AddComponent<Image>();
   face.color = palette::kButtonGreen;

@@ -114,7 +114,7 @@ void SettingButton(World& world, GameObject& parent, MainMenu& menu, const char*
 
 void UpgradeButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* title, float x,
                    void (MainMenu::*buy)(), Ref<Text>& levelLabel, Ref<Text>& priceLabel) {
-  GameObject& button = Node(world, parent, name, x, 990, 270, 180);
+  GameObject& button = Node(world, parent, name, x, 955, 270, 180);
   Image& face = AddImage(button, kUpgrade, 34);
   face.bottomEdge = 10;
   AddButton(button, menu, buy);
