@@ -1,5 +1,6 @@
 #include "level/LevelTable.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -106,6 +107,8 @@ class RecordReader {
 bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional<Fault>& fault) {
   RecordReader read(index, fault);
   if (json.kind != JsonValue::Kind::Object) return read.Fail("", "must be an object, not " + RecordReader::Show(json));
+  // Which of two values would win is the parser's accident, not the author's choice.
+  if (const std::string* twice = json.RepeatedName()) return read.Fail(*twice, "is written more than once");
   for (const auto& [name, v] : json.members) {
     bool ok = true;
     if (name == "yolSayisi") ok = read.Int(v, "yolSayisi", r.yolSayisi);
@@ -128,10 +131,43 @@ bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional
   return true;
 }
 
+std::optional<Fault> CheckOperand(Data::Islem op, int32_t v, const char* field, size_t k, int index) {
+  const bool factor = op == Data::Çarpma || op == Data::Bölme;
+  const int32_t most = factor ? kMaxFactor : kMaxAddend;
+  const std::string is = Entry(k) + "is " + std::to_string(v);
+  if (v < 1) return Fault{index, field, is + ", an operand must be at least 1"};
+  if (v > most)
+    return Fault{index, field, is + ", more than the " + std::to_string(most) + " that " + (factor ? "a multiplication or division" : "an addition or subtraction") + " may take"};
+  return std::nullopt;
+}
+
+// A half piece throws the crowd over the gap after it, so both must lie between the start and
+// end pieces (a gap at the end piece leaves nothing to land on, one at slot 1 nothing to jump
+// from), and the landing must be plain road, not the next fall's half piece or gap. Both falls
+// at one slot are one fall. The range test comes first and keeps the generator's fallpart + 1
+// from overflowing.
+std::optional<Fault> CheckFalls(const Data::Levels& r, int index) {
+  const int32_t last = r.yolSayisi - 3;  // last slot a half piece may take
+  auto within = [&](bool on, int32_t slot, const char* field) -> std::optional<Fault> {
+    if (!on || (slot >= 1 && slot <= last)) return std::nullopt;
+    const std::string is = "is " + std::to_string(slot);
+    if (last < 1) return Fault{index, field, is + ", but a track of " + std::to_string(r.yolSayisi) + " slots has no room for a fall"};
+    return Fault{index, field, is + ", outside the track: a fall's half piece and gap must lie in slots 1 to " + std::to_string(last + 1)};
+  };
+  if (auto f = within(r.isFallPart, r.fallpart, "fallpart")) return f;
+  if (auto f = within(r.isFallPart2, r.fallpart2, "fallpart2")) return f;
+  if (r.isFallPart && r.isFallPart2 && r.fallpart != r.fallpart2 && std::abs(r.fallpart2 - r.fallpart) <= 2)
+    return Fault{index, "fallpart2", "is " + std::to_string(r.fallpart2) + ", next to the fall at " + std::to_string(r.fallpart) +
+                                         ": two falls need a plain slot between them"};
+  return std::nullopt;
+}
+
 std::optional<Fault> CheckRecord(const Data::Levels& r, int index) {
   auto fault = [index](std::string field, std::string what) { return Fault{index, std::move(field), std::move(what)}; };
   // A track without its end piece has no finish to reach.
   if (r.yolSayisi < 2) return fault("yolSayisi", "is " + std::to_string(r.yolSayisi) + ", a track needs at least 2 slots (start and end)");
+  if (r.yolSayisi > kMaxSlots) return fault("yolSayisi", "is " + std::to_string(r.yolSayisi) + ", more than the " + std::to_string(kMaxSlots) + " slots a track may have");
+  if (auto f = CheckFalls(r, index)) return f;
   const TrackPlan plan = PlanTrack(r);
   const size_t asked = r.EventNoL.size();
   auto listFault = [&](const char* field, size_t have, size_t need, const char* forWhat) -> std::optional<Fault> {
@@ -143,8 +179,8 @@ std::optional<Fault> CheckRecord(const Data::Levels& r, int index) {
   if (auto f = listFault("EventNoR", r.EventNoR.size(), asked, "one per entry of EventNoL")) return f;
   if (auto f = listFault("ValueNoR", r.ValueNoR.size(), asked, "one per entry of EventNoL")) return f;
   for (size_t k = 0; k < asked; ++k) {
-    if (r.ValueNoL[k] < 1) return fault("ValueNoL", Entry(k) + "is " + std::to_string(r.ValueNoL[k]) + ", an operand must be at least 1");
-    if (r.ValueNoR[k] < 1) return fault("ValueNoR", Entry(k) + "is " + std::to_string(r.ValueNoR[k]) + ", an operand must be at least 1");
+    if (auto f = CheckOperand(r.EventNoL[k], r.ValueNoL[k], "ValueNoL", k, index)) return f;
+    if (auto f = CheckOperand(r.EventNoR[k], r.ValueNoR[k], "ValueNoR", k, index)) return f;
   }
   if (auto f = listFault("enemyamounts", r.enemyamounts.size(), static_cast<size_t>(plan.enemiesPlaced),
                          "one per Enemy entry of EngelNo that the track places"))
@@ -152,11 +188,17 @@ std::optional<Fault> CheckRecord(const Data::Levels& r, int index) {
   if (auto f = listFault("toweramounts", r.toweramounts.size(), static_cast<size_t>(plan.towersPlaced),
                          "one per Tower, Robo or Pengu entry of EngelNo that the track places"))
     return f;
-  for (size_t k = 0; k < r.enemyamounts.size(); ++k)
-    if (r.enemyamounts[k] < 0) return fault("enemyamounts", Entry(k) + "is " + std::to_string(r.enemyamounts[k]) + ", an enemy group cannot be smaller than 0");
+  for (size_t k = 0; k < r.enemyamounts.size(); ++k) {
+    const int32_t n = r.enemyamounts[k];
+    if (n < 0) return fault("enemyamounts", Entry(k) + "is " + std::to_string(n) + ", an enemy group cannot be smaller than 0");
+    if (n > kMaxEnemyAmount) return fault("enemyamounts", Entry(k) + "is " + std::to_string(n) + ", more than the " + std::to_string(kMaxEnemyAmount) + " members an enemy group may have");
+  }
   // A tower divides its sinking depth by its power.
-  for (size_t k = 0; k < r.toweramounts.size(); ++k)
-    if (r.toweramounts[k] < 1) return fault("toweramounts", Entry(k) + "is " + std::to_string(r.toweramounts[k]) + ", a tower's power must be at least 1");
+  for (size_t k = 0; k < r.toweramounts.size(); ++k) {
+    const int32_t p = r.toweramounts[k];
+    if (p < 1) return fault("toweramounts", Entry(k) + "is " + std::to_string(p) + ", a tower's power must be at least 1");
+    if (p > kMaxTowerPower) return fault("toweramounts", Entry(k) + "is " + std::to_string(p) + ", more than the " + std::to_string(kMaxTowerPower) + " a tower's power may be");
+  }
   return std::nullopt;
 }
 
@@ -174,6 +216,7 @@ LevelTableLoad FromJson(const JsonParseResult& parsed, const std::string& name) 
   const JsonValue& root = *parsed.value;
   if (root.kind != JsonValue::Kind::Object)
     return {nullptr, Describe(name, {-1, "", "must hold one object with \"levels\", not " + RecordReader::Show(root)})};
+  if (const std::string* twice = root.RepeatedName()) return {nullptr, Describe(name, {-1, *twice, "is written more than once"})};
   const JsonValue* list = root.Find("levels");
   if (!list) return {nullptr, Describe(name, {-1, "levels", "is missing"})};
   if (list->kind != JsonValue::Kind::Array)
@@ -191,9 +234,11 @@ LevelTableLoad FromJson(const JsonParseResult& parsed, const std::string& name) 
 
 }  // namespace
 
-LevelTableLoad LoadLevelTable(const std::string& path) { return FromJson(ParseJsonFile(path), path); }
+LevelTableLoad LoadLevelTable(const std::string& path) { return FromJson(ParseJsonFile(path, kMaxLevelTableBytes), path); }
 
 LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name) {
+  if (text.size() > kMaxLevelTableBytes)
+    return {nullptr, name + ": is larger than " + std::to_string(kMaxLevelTableBytes) + " bytes"};
   return FromJson(ParseJson(text), name);
 }
 

@@ -7,8 +7,14 @@
 // The loader refuses a table that the track generator could not build from in full: fewer
 // than 40 records (the menu walks 0..39 and then cycles 12..39), lists too short for the
 // gates, enemy groups and towers that the record's track places, operands below 1, tower
-// powers below 1, negative enemy amounts, unknown names. The refusal is one line naming the
-// file, the record, the field and the fault; the game never starts on a half-read table.
+// powers below 1, negative enemy amounts, unknown names, a field written twice, a fall whose half
+// piece and gap do not both lie between the start and end pieces, two falls with no plain slot
+// between them. The refusal is one line naming the file, the record, the field and the fault;
+// the game never starts on a half-read table.
+//
+// It also refuses values far beyond any designed level, which would otherwise load for minutes,
+// exhaust memory or overflow the 32-bit sums downstream; the ceilings below leave designers
+// several times what the shipped table uses and keep the worst record playable on any machine.
 
 #include <memory>
 #include <string>
@@ -18,6 +24,12 @@
 namespace td {
 
 inline constexpr int kMinLevelRecords = 40;
+inline constexpr int32_t kMaxSlots = 200;              // yolSayisi: about ten minutes of running
+inline constexpr int32_t kMaxAddend = 1000;            // Toplama / Çıkarma operands: members a gate adds or takes
+inline constexpr int32_t kMaxFactor = 10;              // Çarpma / Bölme operands: a x10 gate grows the crowd tenfold
+inline constexpr int32_t kMaxEnemyAmount = 1000;       // members of one enemy group
+inline constexpr int32_t kMaxTowerPower = 1000;        // a tower takes up to about 1.2 members a point
+inline constexpr size_t kMaxLevelTableBytes = 1 << 20;  // the shipped table is about 25 KB
 
 struct LevelTableLoad {
   std::shared_ptr<const Data> table;  // null when refused

@@ -84,6 +84,70 @@ TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
   EXPECT_EQ(missing.error, "/nonexistent/levels.json: cannot be read");
 }
 
+// Absurd values: each refused with its one line before anything is built from it.
+TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  const Case cases[] = {
+      {"a million slots", TableWith(R"({"yolSayisi": 1000000})"), "record 3: \"yolSayisi\": is 1000000, more than the 200 slots a track may have"},
+      {"the largest slot count", TableWith(R"({"yolSayisi": 2147483647})"), "record 3: \"yolSayisi\": is 2147483647, more than the 200"},
+      {"a slot count past 32 bits", TableWith(R"({"yolSayisi": 2147483648})"), "record 3: \"yolSayisi\": must be a whole number, not 2147483648"},
+      {"a huge addition", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [2147483647], "EventNoR": ["Toplama"], "ValueNoR": [1]})"),
+       "record 3: \"ValueNoL\": entry 0 is 2147483647, more than the 1000 that an addition or subtraction may take"},
+      {"a factor of 11", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [1000], "EventNoR": ["Çarpma"], "ValueNoR": [11]})"),
+       "record 3: \"ValueNoR\": entry 0 is 11, more than the 10 that a multiplication or division may take"},
+      {"a divisor of 11", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [11], "EventNoR": ["Çıkarma"], "ValueNoR": [5]})"),
+       "record 3: \"ValueNoL\": entry 0 is 11, more than the 10 that a multiplication"},
+      {"two billion enemies", TableWith(R"({"EngelNo": ["Enemy"], "enemyamounts": [2000000000]})"),
+       "record 3: \"enemyamounts\": entry 0 is 2000000000, more than the 1000 members an enemy group may have"},
+      {"a tower of 1001", TableWith(R"({"EngelNo": ["Pengu"], "toweramounts": [1001]})"),
+       "record 3: \"toweramounts\": entry 0 is 1001, more than the 1000 a tower's power may be"},
+      {"a fall past the track", TableWith(R"({"isFallPart": true, "fallpart": 2147483647})"),
+       "record 3: \"fallpart\": is 2147483647, outside the track: a fall's half piece and gap must lie in slots 1 to 8"},
+      {"a fall gap on the end piece", TableWith(R"({"isFallPart2": true, "fallpart2": 8})"), "record 3: \"fallpart2\": is 8, outside the track"},
+      {"a fall gap at the start", TableWith(R"({"isFallPart": true, "fallpart": 0})"), "record 3: \"fallpart\": is 0, outside the track"},
+      {"a fall on a track too short", TableWith(R"({"yolSayisi": 3, "isFallPart": true, "fallpart": 1})"),
+       "record 3: \"fallpart\": is 1, but a track of 3 slots has no room for a fall"},
+      {"falls one slot apart", TableWith(R"({"isFallPart": true, "fallpart": 3, "isFallPart2": true, "fallpart2": 4})"),
+       "record 3: \"fallpart2\": is 4, next to the fall at 3: two falls need a plain slot between them"},
+      {"a fall landing on the next", TableWith(R"({"isFallPart": true, "fallpart": 5, "isFallPart2": true, "fallpart2": 3})"),
+       "record 3: \"fallpart2\": is 3, next to the fall at 5"},
+      {"a field written twice", TableWith(R"({"yolSayisi": 12, "EngelNo": [], "yolSayisi": 14})"), "record 3: \"yolSayisi\": is written more than once"},
+      {"the table written twice", "{\"levels\": [], \"levels\": []}", "\"levels\": is written more than once"},
+      {"20 000 nested lists", "{\"levels\": " + deep + "}", "nested more than 64 deep"},
+      {"a file past its size", TableWith("{}") + std::string(kMaxLevelTableBytes, ' '), "is larger than 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(c.text);
+    const LevelTableLoad load = LoadLevelTable(file.path());
+    EXPECT_FALSE(load);
+    EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+    EXPECT_EQ(load.error.rfind(file.path() + ": ", 0), 0u) << load.error;
+    EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
+  }
+}
+
+TEST(LevelTable, AcceptsEveryValueAtItsCeilingAndFallsThatStillLeaveRoad) {
+  const std::string record = R"({"yolSayisi": 200, "isFallPart": true, "fallpart": 1, "isFallPart2": true, "fallpart2": 197,
+      "EventNoL": ["Toplama", "Bölme"], "ValueNoL": [1000, 10], "EventNoR": ["Çarpma", "Çıkarma"], "ValueNoR": [10, 1000],
+      "EngelNo": ["Enemy", "Tower"], "enemyamounts": [1000], "toweramounts": [1000]})";
+  const LevelTableLoad load = ParseLevelTable(TableWith(record), "inline");
+  EXPECT_TRUE(load) << load.error;
+  // Three slots apart leaves one plain slot to land on; one slot for both is one fall; a fall
+  // flag that is off leaves its index unread.
+  for (const char* falls : {R"({"isFallPart": true, "fallpart": 3, "isFallPart2": true, "fallpart2": 6})",
+                            R"({"isFallPart": true, "fallpart": 4, "isFallPart2": true, "fallpart2": 4})",
+                            R"({"yolSayisi": 4, "fallpart": 2147483647, "isFallPart2": true, "fallpart2": 1})"}) {
+    const LevelTableLoad fine = ParseLevelTable(TableWith(falls), "inline");
+    EXPECT_TRUE(fine) << falls << ": " << fine.error;
+  }
+}
+
 TEST(LevelTable, ReadsNamesOrNumbersAndGivesLeftOutFieldsTheirDefaults) {
   const std::string record = R"({"yolSayisi": 9, "isFallPart2": true, "fallpart2": 4,
       "EventNoL": ["Çarpma", 3], "ValueNoL": [2, 5], "EventNoR": [0, "Bölme"], "ValueNoR": [10, 2],

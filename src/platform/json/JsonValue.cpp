@@ -1,58 +1,13 @@
 #include "platform/json/JsonValue.h"
 
 #include <fstream>
-#include <sstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 namespace td {
 
 namespace {
-
-JsonValue Convert(const nlohmann::ordered_json& j) {
-  JsonValue v;
-  switch (j.type()) {
-    case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded: v.kind = JsonValue::Kind::Null; break;
-    case nlohmann::json::value_t::boolean:
-      v.kind = JsonValue::Kind::Bool;
-      v.boolean = j.get<bool>();
-      break;
-    case nlohmann::json::value_t::number_integer:
-      v.kind = JsonValue::Kind::Number;
-      v.isInteger = true;
-      v.integer = j.get<int64_t>();
-      v.number = static_cast<double>(v.integer);
-      break;
-    case nlohmann::json::value_t::number_unsigned: {
-      v.kind = JsonValue::Kind::Number;
-      const uint64_t u = j.get<uint64_t>();
-      v.number = static_cast<double>(u);
-      v.isInteger = u <= static_cast<uint64_t>(INT64_MAX);
-      v.integer = v.isInteger ? static_cast<int64_t>(u) : 0;
-      break;
-    }
-    case nlohmann::json::value_t::number_float:
-      v.kind = JsonValue::Kind::Number;
-      v.number = j.get<double>();
-      break;
-    case nlohmann::json::value_t::string:
-      v.kind = JsonValue::Kind::String;
-      v.string = j.get<std::string>();
-      break;
-    case nlohmann::json::value_t::array:
-      v.kind = JsonValue::Kind::Array;
-      v.items.reserve(j.size());
-      for (const auto& item : j) v.items.push_back(Convert(item));
-      break;
-    case nlohmann::json::value_t::object:
-      v.kind = JsonValue::Kind::Object;
-      for (const auto& [key, item] : j.items()) v.members.emplace_back(key, Convert(item));
-      break;
-    case nlohmann::json::value_t::binary: v.kind = JsonValue::Kind::Null; break;
-  }
-  return v;
-}
 
 // nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 3,
 // column 7: ..."; the bracketed id means nothing to an author.
@@ -62,12 +17,120 @@ std::string Tidy(std::string message) {
   return message;
 }
 
+// Builds our tree straight from the parser's events. Neither the parser's event loop nor this
+// builder recurses, so the depth of a document costs heap, not stack; the depth is still capped
+// because a tree of JsonValue is destroyed recursively. Going without nlohmann's own tree also
+// keeps every member of an object, repeated names included, for the reader to judge.
+class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return Put(JsonValue{}); }
+  bool boolean(bool b) override {
+    JsonValue v;
+    v.kind = JsonValue::Kind::Bool;
+    v.boolean = b;
+    return Put(std::move(v));
+  }
+  bool number_integer(number_integer_t i) override {
+    JsonValue v;
+    v.kind = JsonValue::Kind::Number;
+    v.isInteger = true;
+    v.integer = i;
+    v.number = static_cast<double>(i);
+    return Put(std::move(v));
+  }
+  bool number_unsigned(number_unsigned_t u) override {
+    JsonValue v;
+    v.kind = JsonValue::Kind::Number;
+    v.number = static_cast<double>(u);
+    v.isInteger = u <= static_cast<uint64_t>(INT64_MAX);
+    v.integer = v.isInteger ? static_cast<int64_t>(u) : 0;
+    return Put(std::move(v));
+  }
+  bool number_float(number_float_t d, const string_t&) override {
+    JsonValue v;
+    v.kind = JsonValue::Kind::Number;
+    v.number = d;
+    return Put(std::move(v));
+  }
+  bool string(string_t& s) override {
+    JsonValue v;
+    v.kind = JsonValue::Kind::String;
+    v.string = std::move(s);
+    return Put(std::move(v));
+  }
+  bool binary(binary_t&) override { return Put(JsonValue{}); }  // JSON text has no binary values
+  bool start_object(std::size_t) override { return Open(JsonValue::Kind::Object); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(JsonValue::Kind::Array); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    if (error_.empty()) error_ = Tidy(e.what());
+    return false;
+  }
+
+  JsonParseResult Result(bool parsed) {
+    if (parsed && root_) return {std::move(root_), ""};
+    return {std::nullopt, error_.empty() ? "cannot be parsed" : error_};
+  }
+
+ private:
+  struct Level {
+    JsonValue value;
+    std::string key;  // its name in the enclosing object
+  };
+
+  bool Open(JsonValue::Kind kind) {
+    if (open_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+      error_ = "lists and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+      return false;
+    }
+    Level level;
+    level.value.kind = kind;
+    level.key = std::move(key_);
+    open_.push_back(std::move(level));
+    return true;
+  }
+  bool Close() {
+    Level done = std::move(open_.back());
+    open_.pop_back();
+    key_ = std::move(done.key);
+    return Put(std::move(done.value));
+  }
+  bool Put(JsonValue v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+    } else if (JsonValue& parent = open_.back().value; parent.kind == JsonValue::Kind::Array) {
+      parent.items.push_back(std::move(v));
+    } else {
+      parent.members.emplace_back(std::move(key_), std::move(v));
+    }
+    key_.clear();
+    return true;
+  }
+
+  std::vector<Level> open_;  // lists and objects still open, innermost last
+  std::string key_;          // name of the member whose value comes next
+  std::optional<JsonValue> root_;
+  std::string error_;
+};
+
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view name) const {
   if (kind != Kind::Object) return nullptr;
   for (const auto& [key, value] : members)
     if (key == name) return &value;
+  return nullptr;
+}
+
+const std::string* JsonValue::RepeatedName() const {
+  std::unordered_set<std::string_view> seen;
+  for (const auto& [key, value] : members)
+    if (!seen.insert(key).second) return &key;
   return nullptr;
 }
 
@@ -84,22 +147,31 @@ const char* JsonValue::KindName(Kind kind) {
 }
 
 JsonParseResult ParseJson(std::string_view text) {
-  JsonParseResult result;
+  TreeBuilder builder;
+  bool parsed = false;
   try {
-    result.value = Convert(nlohmann::ordered_json::parse(text.begin(), text.end()));
+    parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
   } catch (const nlohmann::json::exception& e) {
-    result.error = Tidy(e.what());
+    return {std::nullopt, Tidy(e.what())};
   }
-  return result;
+  return builder.Result(parsed);
 }
 
-JsonParseResult ParseJsonFile(const std::string& path) {
+JsonParseResult ParseJsonFile(const std::string& path, size_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {std::nullopt, "cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read one byte past the limit rather than asking the size first: a pipe or a device has no
+  // size to ask.
+  std::string text;
+  constexpr size_t kChunk = 64 * 1024;
+  char buffer[kChunk];
+  while (in) {
+    in.read(buffer, static_cast<std::streamsize>(kChunk));
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > maxBytes) return {std::nullopt, "is larger than " + std::to_string(maxBytes) + " bytes"};
+  }
   if (in.bad()) return {std::nullopt, "cannot be read"};
-  return ParseJson(text.str());
+  return ParseJson(text);
 }
 
 }  // namespace td

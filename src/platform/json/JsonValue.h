@@ -5,7 +5,9 @@
 // Implements: reading a whole file or a string into a tree of values; objects keep the order
 // of their members (an error message can then point at "the 3rd record" the way an author
 // counts); numbers remember whether they were written as whole numbers.
-// Leaves out: writing JSON, comments and trailing commas (rejected as the standard says).
+// Leaves out: writing JSON, comments and trailing commas (rejected as the standard says), and
+// lists and objects nested deeper than kMaxJsonDepth (refused: no data file of ours needs more
+// than a handful of levels, and a deep tree is costly to take apart).
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace td {
+
+inline constexpr int kMaxJsonDepth = 64;
 
 class JsonValue {
  public:
@@ -27,10 +31,12 @@ class JsonValue {
   int64_t integer = 0;
   std::string string;
   std::vector<JsonValue> items;                           // Array
-  std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order
+  std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order, repeats kept
 
   // The member of an object by name; nullptr when absent or when this is not an object.
   const JsonValue* Find(std::string_view name) const;
+  // The first member name that an object repeats; nullptr when every name is its own.
+  const std::string* RepeatedName() const;
   // "an object", "a number", ... for error lines.
   static const char* KindName(Kind kind);
 };
@@ -41,6 +47,7 @@ struct JsonParseResult {
 };
 
 JsonParseResult ParseJson(std::string_view text);
-JsonParseResult ParseJsonFile(const std::string& path);
+// A file longer than `maxBytes` is refused unread ("is larger than N bytes").
+JsonParseResult ParseJsonFile(const std::string& path, size_t maxBytes);
 
 }  // namespace td
