@@ -121,11 +121,6 @@ struct BulletPhysics::Impl {
     std::vector<ShapeKey> keys;
     float mass = 0;
     bool frozen = false;
-    // The local placement we last wrote: a different one means game code moved the object.
-    Vector3 writtenLocal;
-    Quaternion writtenLocalRotation;
-    Vector3 worldPosition;
-    Quaternion worldRotation;
   };
   struct Pair {
     uint64_t key;
@@ -239,7 +234,6 @@ struct BulletPhysics::Impl {
 
   void EnterBullet(BodyRec& b, std::vector<ShapeKey> keys) {
     Rigidbody& rb = *b.rb;
-    Transform& t = rb.transform();
     b.keys = std::move(keys);
     b.compound = std::make_unique<btCompoundShape>();
     for (const ShapeKey& k : b.keys) {
@@ -265,33 +259,17 @@ struct BulletPhysics::Impl {
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.body->setActivationState(DISABLE_DEACTIVATION);
     if (b.frozen) b.body->setAngularFactor(0);
-    b.worldPosition = t.position();
-    b.worldRotation = t.rotation();
-    btTransform placed(Bt(b.worldRotation), Bt(b.worldPosition));
-    b.body->setWorldTransform(placed);
     b.body->setLinearVelocity(Bt(rb.velocity_));
     bullet.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    Pin(b);
   }
 
-  // Writes the body's world placement into its transform, wherever its parent has gone.
-  void Pin(BodyRec& b) {
-    Transform& t = b.rb->transform();
-    t.SetPosition(b.worldPosition);
-    t.SetRotation(b.worldRotation);
-    b.writtenLocal = t.localPosition();
-    b.writtenLocalRotation = t.localRotation();
-  }
-
-  // Game code that sets the transform of a dynamic body teleports it.
-  void AcceptTeleport(BodyRec& b) {
-    Transform& t = b.rb->transform();
-    if (t.localPosition() == b.writtenLocal && t.localRotation() == b.writtenLocalRotation) return;
-    b.worldPosition = t.position();
-    b.worldRotation = t.rotation();
-    b.body->setWorldTransform(btTransform(Bt(b.worldRotation), Bt(b.worldPosition)));
-    b.writtenLocal = t.localPosition();
-    b.writtenLocalRotation = t.localRotation();
+  // The carry rule: the transform keeps the body's pose relative to its parent between steps,
+  // so a parent that moved or turned since the last step has taken the body with it, and game
+  // code that set the transform has placed it. Each step starts from that world pose; physics
+  // then adds the body's own motion.
+  static void TakePose(BodyRec& b) {
+    const Transform& t = b.rb->transform();
+    b.body->setWorldTransform(btTransform(Bt(t.rotation()), Bt(t.position())));
   }
 
   void PrepareBodies(float dt) {
@@ -313,7 +291,7 @@ struct BulletPhysics::Impl {
         LeaveBullet(b);
       }
       if (!b.body) EnterBullet(b, std::move(keys));
-      AcceptTeleport(b);
+      TakePose(b);
       if (std::max(rb.mass, 1e-4f) != b.mass) {
         b.mass = std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -336,10 +314,10 @@ struct BulletPhysics::Impl {
     for (BodyRec& b : bodies) {
       if (!b.body) continue;
       const btTransform& placed = b.body->getWorldTransform();
-      b.worldPosition = Td(placed.getOrigin());
-      if (!b.frozen) b.worldRotation = Td(placed.getRotation());
+      Transform& t = b.rb->transform();
+      t.SetPosition(Td(placed.getOrigin()));
+      if (!b.frozen) t.SetRotation(Td(placed.getRotation()));
       b.rb->velocity_ = Td(b.body->getLinearVelocity());
-      Pin(b);
     }
   }
 
@@ -533,14 +511,6 @@ void BulletPhysics::AddBody(Rigidbody& body) { impl_->AddBody(body); }
 void BulletPhysics::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
 
 void BulletPhysics::FixedStep(World& world, float dt) { impl_->Step(world, dt); }
-
-void BulletPhysics::MoveAgents(World&, float) {
-  for (auto& b : impl_->bodies)
-    if (b.body && b.rb->isDynamic()) {
-      impl_->AcceptTeleport(b);
-      impl_->Pin(b);
-    }
-}
 
 int BulletPhysics::overlappingPairs() const { return static_cast<int>(impl_->previous.size()); }
 int BulletPhysics::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }

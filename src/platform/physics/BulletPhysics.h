@@ -4,6 +4,8 @@
 // Implements:
 //  - dynamic bodies integrated by Bullet, with our own velocity law (Rigidbody.h), gravity on or
 //    off, rotation lock, solid contacts against static scenery and other dynamic bodies;
+//  - the carry rule: a dynamic body is still carried by its parent, as every child is; each
+//    step starts from its transform's world pose and physics adds the body's own motion;
 //  - static scenery (solid colliders without a rigid body) following its transform every step;
 //  - the one contact mechanism: after each step, a pass over a uniform grid of every active
 //    collider with exact shape tests finds the pairs that began to overlap, where at least one
@@ -38,9 +40,6 @@ class BulletPhysics final : public Physics, public FrameSystem {
 
   // ---- FrameSystem ----
   void FixedStep(World& world, float dt) override;
-  // Dynamic bodies are pinned to their world placement every frame, so a moving parent never
-  // carries them between physics steps.
-  void MoveAgents(World& world, float dt) override;
 
   // For tests and the benchmark: pairs currently overlapping, colliders and bodies known.
   int overlappingPairs() const;

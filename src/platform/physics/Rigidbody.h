@@ -1,7 +1,11 @@
 #pragma once
 // A rigid body: the physics service integrates it while it is dynamic (not kinematic and not
-// driven by an enabled navigation agent that stands on the mesh). A dynamic body lives in world
-// space: its object is no longer carried by its parent. A kinematic body follows its transform.
+// driven by an enabled navigation agent that stands on the mesh). A dynamic body is still
+// carried by its parent like every child: when the parent moves or turns between physics steps
+// the body's world pose goes with it, and physics adds the body's own motion (velocity, gravity,
+// drag, solid contacts) on top. So a troop member thrown by a ramp keeps the crowd's forward
+// motion during its flight; under a parent that stands still a body is pure world-space physics.
+// A kinematic body follows its transform.
 //
 // Velocity law of one 0.02 s step, applied by the service itself (not by the solver's damping):
 //   v := (v + (gravity + pendingForce / mass) x 0.02) x 1 / (1 + drag x 0.02)

@@ -76,28 +76,61 @@ struct Road : test::PhysicsWorld {
   }
 };
 
-TEST(Rigidbody, ABodyMadeDynamicFallsThroughAGapAndIsNoLongerCarriedByItsParent) {
+// The carry rule: a dynamic body goes where its parent takes it, plus its own motion.
+TEST(Rigidbody, ADynamicBodyIsCarriedByItsParentAndAddsItsOwnVelocity) {
+  struct Case {
+    float parentSpeed, ownSpeed;
+  };
+  for (const Case c : {Case{6.65f, 0}, Case{6.65f, 1.5f}, Case{0, 1.5f}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "parent " << c.parentSpeed << ", own " << c.ownSpeed);
+    test::PhysicsWorld s;
+    GameObject& origin = s.world.Create("Origin");
+    GameObject& body = s.world.Create("Body", &origin);
+    body.transform().SetLocalPosition({1, 2, 3});
+    auto& rb = body.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, c.ownSpeed});
+    // One second of 1/50 s frames: one physics step each.
+    for (int frame = 0; frame < 50; ++frame) {
+      origin.transform().Translate({0, 0, c.parentSpeed * 0.02f});
+      s.world.Frame(0.02f);
+    }
+    const Vector3 p = body.transform().position();
+    EXPECT_NEAR(p.z, 3 + c.parentSpeed + c.ownSpeed, 1e-3);
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+  }
+}
+
+TEST(Rigidbody, ADynamicBodyTurnsWithItsParent) {
+  test::PhysicsWorld s;
+  GameObject& origin = s.world.Create("Origin");
+  GameObject& body = s.world.Create("Body", &origin);
+  body.transform().SetLocalPosition({0, 0, 2});
+  body.AddComponent<Rigidbody>().useGravity = false;
+  s.world.Frame(0.02f);
+  origin.transform().SetRotation(Quaternion::Euler({0, 90, 0}));
+  s.world.Frame(0.02f);
+  const Vector3 p = body.transform().position();
+  EXPECT_NEAR(p.x, 2, 1e-4);
+  EXPECT_NEAR(p.z, 0, 1e-4);
+}
+
+TEST(Rigidbody, ABodyUnderAStillParentFallsThroughAGapAndOneOnTheRoadRestsWithoutJitter) {
   Road s;
   GameObject& faller = s.Member({0, 0, 13});
   GameObject& rider = s.Member({1, 0, 305});
   RunFrames(s.world, 5);
   faller.GetComponent<Rigidbody>()->isKinematic = false;
   rider.GetComponent<Rigidbody>()->isKinematic = false;
-  // The change takes effect at the next physics step (this 1/50 s frame has exactly one).
-  s.world.Frame(0.02f);
-  for (int frame = 0; frame < 120; ++frame) {
-    s.origin->transform().Translate({0, 0, 6.65f * test::kFrame});
-    s.world.Frame(test::kFrame);
-  }
+  RunFrames(s.world, 120);
   const Vector3 fell = faller.transform().position();
   EXPECT_LT(fell.y, -5.f);
   EXPECT_NEAR(fell.z, 13, 0.05f);
   EXPECT_NEAR(fell.x, 0, 0.05f);
-  // The other one rests on the road where it was made dynamic, while the origin ran on.
   const Vector3 rests = rider.transform().position();
   EXPECT_NEAR(rests.y, 0, 0.05f);
   EXPECT_NEAR(rests.z, 305, 0.05f);
-  // At rest: no jitter over a further second.
   float lowest = rests.y, highest = rests.y;
   for (int frame = 0; frame < 60; ++frame) {
     s.world.Frame(test::kFrame);
@@ -106,6 +139,23 @@ TEST(Rigidbody, ABodyMadeDynamicFallsThroughAGapAndIsNoLongerCarriedByItsParent)
   }
   EXPECT_LT(highest - lowest, 0.01f);
   EXPECT_LT(rider.GetComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
+}
+
+// A body resting on the road under a running parent runs with it and stays on the ground.
+TEST(Rigidbody, ABodyOnTheRoadUnderARunningParentRidesAlongOnTheGround) {
+  Road s;
+  GameObject& rider = s.Member({1, 0, 305});
+  RunFrames(s.world, 5);
+  rider.GetComponent<Rigidbody>()->isKinematic = false;
+  rider.GetComponent<Rigidbody>()->drag = 6000;
+  s.world.Frame(0.02f);
+  for (int frame = 0; frame < 120; ++frame) {
+    s.origin->transform().Translate({0, 0, 6.65f * test::kFrame});
+    s.world.Frame(test::kFrame);
+  }
+  const Vector3 p = rider.transform().position();
+  EXPECT_NEAR(p.z, 305 + 6.65f * 2, 0.05f);
+  EXPECT_NEAR(p.y, 0, 0.05f);
 }
 
 TEST(Rigidbody, DynamicBodiesPushEachOtherApart) {
