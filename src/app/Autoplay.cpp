@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include "crowd/CheckZone.h"
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
 #include "hazards/Engel.h"
+#include "hazards/RedAgent.h"
+#include "hazards/Tower.h"
+#include "level/LevelGenerator1.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
@@ -20,11 +22,17 @@ namespace td {
 
 namespace {
 
-constexpr float kLookAhead = 16;          // units of track the bot reads ahead
+constexpr float kLookAhead = 20;          // units of track the bot reads ahead
+constexpr float kWatchAhead = 30;         // hazards are watched from this far, to learn their sweep
 constexpr float kPixelsPerUnit = 100;     // the inverse of the steering's 0.01 units per pixel
 constexpr float kMaxDragPixels = 24;      // per frame: a quick but human swipe
 constexpr Vector2 kSwipeAnchor{360, 400}; // inside the band that holds no button
 constexpr int kPanelFrames = 90;          // a run-end panel stays up a second and a half
+constexpr float kLaneLimit = 2.9f;        // farthest the crowd's centre goes from the middle
+constexpr float kMemberHeight = 1.1f;     // a volume higher above the road passes over heads
+constexpr float kMemberRadius = 0.2f;
+constexpr float kPredictFor = 0.8f;       // seconds: how far ahead a volume's motion is extended
+constexpr size_t kMaxLookedPairs = 6;
 
 // The troop count after a gate, as the leader's arithmetic would leave it.
 int After(int event, int value, int troops) {
@@ -46,6 +54,42 @@ GameObject* Clickable(World& world, const char* path) {
   return button && button->clickable() ? object : nullptr;
 }
 
+// A collider's extent in the world, as a box.
+struct Extent {
+  Vector3 lo, hi;
+};
+
+Extent WorldExtent(const Collider& c) {
+  const Transform& t = c.gameObject().transform();
+  Vector3 half{0.5f, 0.5f, 0.5f};
+  if (c.shape() == Collider::Shape::Box) half = static_cast<const BoxCollider&>(c).size * 0.5f;
+  if (c.shape() == Collider::Shape::Sphere) half = Vector3::one() * static_cast<const SphereCollider&>(c).radius;
+  if (c.shape() == Collider::Shape::Capsule) {
+    const auto& capsule = static_cast<const CapsuleCollider&>(c);
+    half = Vector3::one() * capsule.radius;
+    const float along = std::max(capsule.radius, capsule.height * 0.5f);
+    (capsule.direction == 0 ? half.x : capsule.direction == 2 ? half.z : half.y) = along;
+  }
+  Extent e{Vector3::one() * std::numeric_limits<float>::max(), Vector3::one() * -std::numeric_limits<float>::max()};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 local{c.center.x + (corner & 1 ? half.x : -half.x), c.center.y + (corner & 2 ? half.y : -half.y),
+                        c.center.z + (corner & 4 ? half.z : -half.z)};
+    const Vector3 p = t.TransformPoint(local);
+    e.lo = {std::min(e.lo.x, p.x), std::min(e.lo.y, p.y), std::min(e.lo.z, p.z)};
+    e.hi = {std::max(e.hi.x, p.x), std::max(e.hi.y, p.y), std::max(e.hi.z, p.z)};
+  }
+  return e;
+}
+
+void CollectVolumes(Transform& node, std::vector<Ref<Collider>>& out) {
+  if (node.gameObject().GetComponent<Engel>())
+    for (Collider* c : node.gameObject().GetComponents<Collider>())
+      if (c->isTrigger()) out.push_back(*c);
+  for (int i = 0; i < node.childCount(); ++i) CollectVolumes(node.GetChild(i), out);
+}
+
+float Overlap(float aLo, float aHi, float bLo, float bHi) { return std::max(0.0f, std::min(aHi, bHi) - std::max(aLo, bLo)); }
+
 }  // namespace
 
 void Autoplay::Lift(Input& input) {
@@ -64,62 +108,147 @@ bool Autoplay::Tap(World& world, Input& input, const char* path) {
   return true;
 }
 
-// Where a hazard's catching volumes reach across the track, seen from above: a turning volume
-// sweeps a circle, so its reach is its farthest corner from the turning object.
-void AddReach(const GameObject& hazard, std::vector<std::pair<float, float>>& blocked) {
-  const Vector3 pivot = hazard.transform().position();
-  const Vector3 scale = hazard.transform().lossyScale();
-  for (const Collider* c : hazard.GetComponents<Collider>()) {
-    if (!c->isTrigger() || !c->enabled()) continue;
-    Vector3 half{0.5f, 0.5f, 0.5f};
-    if (c->shape() == Collider::Shape::Box) half = static_cast<const BoxCollider*>(c)->size * 0.5f;
-    if (c->shape() == Collider::Shape::Sphere) half = Vector3::one() * static_cast<const SphereCollider*>(c)->radius;
-    if (c->shape() == Collider::Shape::Capsule) {
-      const auto* capsule = static_cast<const CapsuleCollider*>(c);
-      half = Vector3::one() * std::max(capsule->radius, capsule->height * 0.5f);
+bool Autoplay::Follow(World& world) {
+  if (plan_.origin) return true;
+  GameObject* origin = world.Find("/PlayerOrigin");
+  if (!origin) return false;
+  plan_ = Plan{};
+  plan_.origin = *origin;
+  plan_.move = origin->GetComponent<Move>();
+  running_ = pressedGo_ = false;
+  panelFrames_ = 0;
+  return true;
+}
+
+void Autoplay::BuildPlan(World& world) {
+  LevelGenerator1* generator = world.FindComponent<LevelGenerator1>();
+  if (!generator || generator->roadPieces().empty()) return;  // the track is built in the first frame
+  plan_.built = true;
+  for (const Ref<GameObject>& pair : generator->gatePairs()) {
+    if (!pair || pair->transform().childCount() < 2) continue;
+    GatePair gates;
+    gates.z = pair->transform().position().z;
+    for (int side = 0; side < 2; ++side) {
+      Transform& gate = pair->transform().GetChild(side);
+      gates.gates[side].zone = gate.gameObject().GetComponent<CheckZone>();
+      gates.gates[side].x = gate.position().x;
     }
-    half = Vector3::Scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    const Vector3 centre = hazard.transform().TransformPoint(c->center);
-    const float offset = Vector3::Distance({centre.x, 0, centre.z}, {pivot.x, 0, pivot.z});
-    const float reach = offset + std::sqrt(half.x * half.x + half.z * half.z);
-    blocked.push_back({pivot.x - reach, pivot.x + reach});
+    plan_.pairs.push_back(gates);
+  }
+  for (const Ref<GameObject>& obstacle : generator->obstacles()) {
+    if (!obstacle) continue;
+    const float z = obstacle->transform().position().z;
+    if (obstacle->GetComponentInChildren<RedAgent>(true) || obstacle->GetComponentInChildren<Tower>(true)) {
+      plan_.fights.push_back(z);
+      continue;
+    }
+    std::vector<Ref<Collider>> colliders;
+    CollectVolumes(obstacle->transform(), colliders);
+    if (colliders.empty()) continue;
+    Hazard hazard;
+    hazard.z0 = hazard.z1 = z;
+    for (Ref<Collider>& c : colliders) hazard.volumes.push_back(Volume{std::move(c)});
+    plan_.hazards.push_back(std::move(hazard));
   }
 }
 
-float Autoplay::TargetX(World& world, float originX, float originZ, int troops) const {
-  // The nearest gate pair ahead says where the crowd wants to be...
-  float bestGateZ = std::numeric_limits<float>::max(), wanted = originX;
-  int bestResult = -1;
-  for (GameObject* gate : world.FindGameObjectsWithTag("CheckZone")) {
-    const CheckZone* zone = gate->GetComponent<CheckZone>();
-    if (!zone || !gate->activeInHierarchy() || zone->Event < 1 || zone->Event > 4) continue;
-    const Vector3 p = gate->transform().position();
-    if (p.z < originZ + 0.5f || p.z > originZ + kLookAhead) continue;
-    const int result = After(zone->Event, zone->Value, troops);
-    if (p.z < bestGateZ - 1.0f || (std::fabs(p.z - bestGateZ) <= 1.0f && result > bestResult)) {
-      bestGateZ = std::min(bestGateZ, p.z);
-      bestResult = result;
-      wanted = std::clamp(p.x, -2.0f, 2.0f);
+// Where each hazard's volumes are now, how fast they move and what they swept so far.
+void Autoplay::Watch(float originZ, float dt) {
+  for (Hazard& hazard : plan_.hazards) {
+    if (hazard.z1 < originZ - 5 || hazard.z0 > originZ + kWatchAhead) continue;
+    for (Volume& v : hazard.volumes) {
+      const Collider* c = v.collider.get();
+      if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) {
+        v.lo = v.hi = v.velLo = v.velHi = 0;
+        v.seen = false;
+        continue;
+      }
+      const Extent e = WorldExtent(*c);
+      if (e.lo.y > kMemberHeight || e.hi.y < -0.5f) {
+        v.lo = v.hi = v.velLo = v.velHi = 0;
+        continue;  // over the crowd's heads (or under the road) for now
+      }
+      if (v.seen && dt > 0) {
+        v.velLo = (e.lo.x - v.lo) / dt;
+        v.velHi = (e.hi.x - v.hi) / dt;
+      }
+      v.lo = e.lo.x;
+      v.hi = e.hi.x;
+      v.seenLo = v.seen ? std::min(v.seenLo, e.lo.x) : e.lo.x;
+      v.seenHi = v.seen ? std::max(v.seenHi, e.hi.x) : e.hi.x;
+      hazard.z0 = hazard.seen ? std::min(hazard.z0, e.lo.z) : e.lo.z;
+      hazard.z1 = hazard.seen ? std::max(hazard.z1, e.hi.z) : e.hi.z;
+      v.seen = hazard.seen = true;
     }
   }
-  // ...unless an obstacle comes first: then the free lane nearest to where it is.
-  std::vector<std::pair<float, float>> blocked;
-  const float crowdHalfWidth = std::min(2.0f, 0.35f + 0.12f * std::sqrt(static_cast<float>(troops)));
-  for (Engel* engel : world.FindComponents<Engel>()) {
-    const Vector3 p = engel->transform().position();
-    if (p.z < originZ - 2.0f || p.z > originZ + kLookAhead * 0.7f || p.z > bestGateZ) continue;
-    AddReach(engel->gameObject(), blocked);
+}
+
+// The gate of the next pair that leaves the most troops at the next fight, over every choice
+// of the pairs before it (a division can make fewer troops the better start).
+float Autoplay::GateTargetX(float originX, float originZ, int troops, float& gateZ) const {
+  float fightZ = std::numeric_limits<float>::max();
+  for (float z : plan_.fights)
+    if (z > originZ) {
+      fightZ = z;
+      break;
+    }
+  std::vector<std::pair<const GatePair*, int>> ahead;  // pair, and its gate events read now
+  for (const GatePair& pair : plan_.pairs)
+    if (pair.z > originZ + 0.3f && (ahead.empty() || pair.z < fightZ) && ahead.size() < kMaxLookedPairs)
+      ahead.push_back({&pair, 0});
+  gateZ = std::numeric_limits<float>::max();
+  if (ahead.empty() || ahead.front().first->z > originZ + kLookAhead) return originX;
+  gateZ = ahead.front().first->z;
+  int best = -1, bestSide = 0;
+  float bestShift = 0;
+  for (unsigned choice = 0; choice < (1u << ahead.size()); ++choice) {
+    int n = troops;
+    for (size_t k = 0; k < ahead.size(); ++k) {
+      const CheckZone* zone = ahead[k].first->gates[(choice >> k) & 1].zone.get();
+      if (zone) n = After(zone->Event, zone->Value, n);
+    }
+    const int side = static_cast<int>(choice & 1);
+    const float shift = std::fabs(ahead.front().first->gates[side].x - originX);
+    if (n > best || (n == best && shift < bestShift)) {
+      best = n;
+      bestSide = side;
+      bestShift = shift;
+    }
   }
-  if (bestResult < 0) wanted = 0;
-  if (blocked.empty()) return wanted;
-  // The lane that leaves the fewest members in the obstacles' reach: the crowd spans
-  // crowdHalfWidth either side of its origin.
-  float best = wanted, bestCost = std::numeric_limits<float>::max();
-  for (float x = -2.6f; x <= 2.6f; x += 0.1f) {
+  return std::clamp(ahead.front().first->gates[bestSide].x, -2.0f, 2.0f);
+}
+
+// The lane that leaves the fewest members in the hazards' reach before `beforeZ`: what a
+// volume was seen to sweep, and where its motion takes it while the crowd passes.
+float Autoplay::LaneX(float wantedX, float originX, float originZ, float halfWidth, float speed, float beforeZ) const {
+  struct Band {
+    float lo, hi, weight;
+  };
+  std::vector<Band> bands;
+  const float reachLimit = std::min(beforeZ, originZ + kLookAhead);
+  for (const Hazard& hazard : plan_.hazards) {
+    if (!hazard.seen || hazard.z0 > reachLimit || hazard.z1 < originZ - halfWidth) continue;
+    const float enter = (hazard.z0 - (originZ + halfWidth)) / speed;
+    const float exit = (hazard.z1 - (originZ - halfWidth)) / speed;
+    const float weight = 1.0f / (1.0f + std::max(0.0f, enter));
+    const float t0 = std::max(0.0f, enter), t1 = std::min(exit, t0 + kPredictFor);
+    for (const Volume& v : hazard.volumes) {
+      if (!v.seen) continue;
+      bands.push_back({v.seenLo, v.seenHi, weight});
+      if (enter > kPredictFor || v.hi <= v.lo) continue;
+      const float lo = std::min(v.lo + v.velLo * t0, v.lo + v.velLo * t1);
+      const float hi = std::max(v.hi + v.velHi * t0, v.hi + v.velHi * t1);
+      bands.push_back({lo, hi, 3 * weight});
+    }
+  }
+  if (bands.empty()) return wantedX;
+  const float reach = halfWidth + kMemberRadius;
+  const float limit = std::max(0.0f, kLaneLimit - halfWidth * 0.5f);
+  float best = wantedX, bestCost = std::numeric_limits<float>::max();
+  for (float x = -limit; x <= limit + 1e-3f; x += 0.05f) {
     float caught = 0;
-    for (const auto& [lo, hi] : blocked)
-      caught += std::max(0.0f, std::min(hi, x + crowdHalfWidth) - std::max(lo, x - crowdHalfWidth));
-    const float cost = caught * 100 + std::fabs(x - wanted);
+    for (const Band& b : bands) caught += b.weight * Overlap(x - reach, x + reach, b.lo, b.hi);
+    const float cost = caught * 100 + std::fabs(x - wantedX) + 0.3f * std::fabs(x - originX);
     if (cost < bestCost) {
       bestCost = cost;
       best = x;
@@ -136,10 +265,27 @@ bool Autoplay::BuyIfAffordable(World& world, Input& input, const StoredKey& leve
 }
 
 void Autoplay::Steer(World& world, Input& input) {
-  GameObject* origin = world.Find("/PlayerOrigin");
-  if (!origin) return;
+  GameObject* origin = plan_.origin.get();
+  Move* move = plan_.move.get();
+  if (!origin || !move) return;
+  const float now = world.time().time();
+  Watch(origin->transform().position().z, now - lastTime_);
+  lastTime_ = now;
+  if (!style_.steer) {
+    // A careless player holds the finger still: the crowd runs on where it is.
+    if (!fingerDown_) {
+      finger_ = kSwipeAnchor;
+      input.PointerDown(finger_);
+      fingerDown_ = true;
+    }
+    return;
+  }
   const Vector3 p = origin->transform().position();
-  const float target = TargetX(world, p.x, p.z, crowd::TroopCount(origin->transform()));
+  const int troops = crowd::TroopCount(origin->transform());
+  const float halfWidth = std::clamp(std::max(move->PlayerLastDistance, 0.12f * std::sqrt(static_cast<float>(troops))), 0.3f, 2.5f);
+  float gateZ = 0;
+  const float wanted = GateTargetX(p.x, p.z, troops, gateZ);
+  const float target = LaneX(wanted, p.x, p.z, halfWidth, std::max(1.0f, move->runSpeed), gateZ);
   const float dx = std::clamp((target - p.x) * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
   if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > input.windowSize().x - 40) {
     // Put the finger down again in the middle of the swipe band.
@@ -154,13 +300,14 @@ void Autoplay::Steer(World& world, Input& input) {
   input.PointerMove(finger_);
 }
 
-void Autoplay::Report(World& world) {
+void Autoplay::Report() {
   const int plays = StoredSettings::ReadInt(keys::TotalPlayCount);
   if (lastPlayCount_ < 0) lastPlayCount_ = plays;
   if (plays == lastPlayCount_) return;
   lastPlayCount_ = plays;
   ++runsEnded_;
-  GameObject* origin = world.Find("/PlayerOrigin");
+  if (!progress_) return;
+  GameObject* origin = plan_.origin.get();
   const int troops = origin ? crowd::TroopCount(origin->transform()) : 0;
   const int level = StoredSettings::ReadInt(keys::LevelC) + 1;
   if (troops > 0) {
@@ -173,7 +320,11 @@ void Autoplay::Report(World& world) {
 }
 
 void Autoplay::Step(World& world, Input& input) {
-  Report(world);
+  const bool fresh = !plan_.origin;
+  if (!Follow(world)) return;
+  if (fresh) Lift(input);  // a new scene: whatever the finger did there is over
+  if (!plan_.built) BuildPlan(world);
+  Report();
   if (waitFrames_ > 0) {
     --waitFrames_;
     return;
@@ -185,22 +336,25 @@ void Autoplay::Step(World& world, Input& input) {
     if (++panelFrames_ < kPanelFrames) return;
     panelFrames_ = 0;
     Tap(world, input, "/Canvas/Finished/Nextlvl") || Tap(world, input, "/Canvas/LevelFailed/Button");
-    running_ = false;
     return;
   }
-  GameObject* origin = world.Find("/PlayerOrigin");
-  const Move* move = origin ? origin->GetComponent<Move>() : nullptr;
+  Move* move = plan_.move.get();
   if (!move) return;
   if (!move->enabled()) {
     // From the second level on, spend the coins first, as a player would: more troops at the
     // start, then more income.
-    if (!running_ && StoredSettings::ReadInt(keys::LevelC) > 0 && (BuyIfAffordable(world, input, keys::TroopLevel, keys::TroopPrice, "/Canvas/Start/StartTroop") ||
-                      BuyIfAffordable(world, input, keys::IncomeLevel, keys::IncomePrice, "/Canvas/Start/Income")))
+    if (!running_ && !pressedGo_ && style_.buyUpgrades && StoredSettings::ReadInt(keys::LevelC) > 0 &&
+        (BuyIfAffordable(world, input, keys::TroopLevel, keys::TroopPrice, "/Canvas/Start/StartTroop") ||
+         BuyIfAffordable(world, input, keys::IncomeLevel, keys::IncomePrice, "/Canvas/Start/Income")))
       return;
-    if (!running_ && Tap(world, input, "/Canvas/Start/TapToGo")) {
-      running_ = true;
-      std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::ReadInt(keys::LevelC) + 1);
-      std::fflush(progress_);
+    // Pressed again while it is still there: a press can land on an ad that covers the screen.
+    if (!running_ && Tap(world, input, "/Canvas/Start/TapToGo") && !pressedGo_) {
+      pressedGo_ = true;
+      lastTime_ = world.time().time();
+      if (progress_) {
+        std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::ReadInt(keys::LevelC) + 1);
+        std::fflush(progress_);
+      }
     }
     Lift(input);
     return;

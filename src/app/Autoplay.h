@@ -1,24 +1,39 @@
 #pragma once
 // The autoplay bot: plays the game through the same finger a player uses. It presses PLAY,
-// steers the crowd towards the better gate of each pair and away from the obstacles ahead,
-// and at a run's end presses NEXT or RETRY. Each step queues pointer events that the input
-// applies at the next frame.
+// picks each gate by what it leaves at the next fight, steers round what catches members, and
+// at a run's end presses NEXT or RETRY. Each step queues pointer events that the input applies
+// at the next frame.
+//
+// What it looks at (gates, hazards and their catching volumes, fights) is gathered once per
+// level scene, when the track has been built, and kept as weak references.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
 #include "state/StoredKeys.h"
 
 namespace td {
 
+class CheckZone;
+class Collider;
+class GameObject;
 class Input;
+class Move;
 class World;
+
+struct AutoplayStyle {
+  bool steer = true;        // false: the crowd runs straight on from where it starts
+  bool buyUpgrades = true;  // false: the coins are never spent
+};
 
 class Autoplay {
  public:
-  // Progress lines ("level 3 finished with 41 troops: +52 coins") go to `progress`.
-  explicit Autoplay(std::FILE* progress) : progress_(progress) {}
+  // Progress lines ("level 3 finished with 41 troops: +52 coins") go to `progress`; nullptr
+  // keeps the bot quiet.
+  explicit Autoplay(std::FILE* progress, AutoplayStyle style = {}) : progress_(progress), style_(style) {}
 
   // Call once before every frame.
   void Step(World& world, Input& input);
@@ -26,22 +41,61 @@ class Autoplay {
   int runsEnded() const { return runsEnded_; }
 
  private:
+  struct Gate {
+    Ref<CheckZone> zone;
+    float x = 0;
+  };
+  struct GatePair {
+    float z = 0;
+    Gate gates[2];
+  };
+  // One catching volume and the lateral span it was seen to cover so far.
+  struct Volume {
+    Ref<Collider> collider;
+    float lo = 0, hi = 0;          // now
+    float velLo = 0, velHi = 0;    // units a second, from the last look
+    float seenLo = 0, seenHi = 0;  // everything it covered while watched
+    bool seen = false;
+  };
+  struct Hazard {
+    float z0 = 0, z1 = 0;  // its reach along the track, as watched
+    bool seen = false;
+    std::vector<Volume> volumes;
+  };
+  struct Plan {
+    Ref<GameObject> origin;
+    Ref<Move> move;
+    bool built = false;
+    std::vector<GatePair> pairs;  // in track order
+    std::vector<Hazard> hazards;  // in track order
+    std::vector<float> fights;    // z of enemy groups and towers, in track order
+  };
+
   void Steer(World& world, Input& input);
   bool Tap(World& world, Input& input, const char* path);
   bool BuyIfAffordable(World& world, Input& input, const StoredKey& level, const StoredKey& price, const char* button);
-  float TargetX(World& world, float originX, float originZ, int troops) const;
-  void Report(World& world);
+  void Report();
   void Lift(Input& input);
 
+  // A new level scene: forget the last one's plan and run.
+  bool Follow(World& world);
+  void BuildPlan(World& world);
+  void Watch(float originZ, float dt);
+  float GateTargetX(float originX, float originZ, int troops, float& gateZ) const;
+  float LaneX(float wantedX, float originX, float originZ, float halfWidth, float speed, float beforeZ) const;
+
   std::FILE* progress_;
+  AutoplayStyle style_;
+  Plan plan_;
   bool fingerDown_ = false;
-  bool tapping_ = false;
   Vector2 finger_;
   int waitFrames_ = 0;
   int panelFrames_ = 0;
-  bool running_ = false;
+  bool running_ = false;    // the crowd has run in this scene
+  bool pressedGo_ = false;
   int runsEnded_ = 0;
   int lastPlayCount_ = -1;
+  float lastTime_ = 0;
 };
 
 }  // namespace td

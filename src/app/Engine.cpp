@@ -110,7 +110,11 @@ void Engine::Launch(int sceneIndex) {
   world_->LoadSceneNow(sceneIndex);
 }
 
-void Engine::EnableAutoplay(std::FILE* progress) { autoplay_ = std::make_unique<Autoplay>(progress); }
+void Engine::EnableAutoplay(std::FILE* progress) { EnableAutoplay(progress, AutoplayStyle{}); }
+
+void Engine::EnableAutoplay(std::FILE* progress, const AutoplayStyle& style) {
+  autoplay_ = std::make_unique<Autoplay>(progress, style);
+}
 
 void Engine::Frame(float seconds) {
   if (autoplay_) autoplay_->Step(*world_, input_);

@@ -28,6 +28,7 @@ namespace td {
 
 class AdOverlay;
 class Autoplay;
+struct AutoplayStyle;
 struct Data;
 class Audio;
 class BulletPhysics;
@@ -80,6 +81,7 @@ class Engine {
   // From now on the autoplay bot plays through the input before every frame; its progress lines
   // go to `progress`.
   void EnableAutoplay(std::FILE* progress);
+  void EnableAutoplay(std::FILE* progress, const AutoplayStyle& style);
   const Autoplay* autoplay() const { return autoplay_.get(); }
   // Window mode: save a picture of the screen at the end of the frame that reaches `seconds`
   // of game frames (60 a second); a script plays on meanwhile.

@@ -23,11 +23,18 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--autoplay", nullptr, "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N frames, else after 3 runs; with --screenshot, in the picture"},
       {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the picture is taken while the script plays"},
       {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
+      {"--check-levels", nullptr, "the bot plays every record of the level table headless, as a new player (fresh save, coins spent on upgrades, three tries a record); one JSON line a record on stdout, progress on stderr; exit 0 when every record is won, 1 otherwise"},
+      {"--troop-level", "K", "with --check-levels: every record once at troop level K, without upgrades"},
+      {"--careless", nullptr, "with --check-levels: the bot neither steers nor buys upgrades"},
+      {"--chart", "FILE.svg", "with --check-levels: also draw troops at the finish and run length per record"},
   };
   return table;
 }
 
 namespace {
+// A crowd this large still runs, and no designer needs more to try a record.
+constexpr long kMaxCheckTroopLevel = 1000;
+
 const OptionSpec* Lookup(std::string_view name) {
   for (const OptionSpec& spec : OptionTable())
     if (name == spec.name) return &spec;
@@ -85,6 +92,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.autoplay = true;
     } else if (arg == "--no-ad-fill") {
       options.noAdFill = true;
+    } else if (arg == "--check-levels") {
+      options.checkLevels = true;
+    } else if (arg == "--careless") {
+      options.careless = true;
+    } else if (arg == "--troop-level") {
+      long level = 0;
+      if (!ParseWhole(value, level) || level < 1 || level > kMaxCheckTroopLevel)
+        return bad("--troop-level needs a troop level from 1 to " + std::to_string(kMaxCheckTroopLevel) + ", not '" + text + "'");
+      options.troopLevel = static_cast<int>(level);
     } else if (arg == "--level") {
       long level = 0;
       if (!ParseWhole(value, level) || level < 0 || level > 1000000) return bad("--level needs a level index (0 or more), not '" + text + "'");
@@ -113,12 +129,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.script = text;
     } else if (arg == "--levels") {
       options.levels = text;
+    } else if (arg == "--chart") {
+      if (!text.ends_with(".svg")) return bad("--chart writes an SVG file: '" + text + "' does not end in .svg");
+      options.chart = text;
     } else if (arg == "--screenshot") {
       if (!text.ends_with(".png")) return bad("--screenshot writes a PNG file: '" + text + "' does not end in .png");
       options.screenshot = text;
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
+  if (!options.checkLevels && (options.troopLevel || !options.chart.empty() || options.careless))
+    return bad(std::string(options.troopLevel ? "--troop-level" : options.careless ? "--careless" : "--chart") +
+               " goes with --check-levels");
+  if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level))
+    return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot and --level");
   if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
   return options;
 }

@@ -25,6 +25,10 @@ struct Options {
   std::optional<int> level;     // play this level record (a LevelChecker in the level scene)
   bool autoplay = false;        // headless, with the bot playing
   bool noAdFill = false;        // the simulated ad network fills no request
+  bool checkLevels = false;     // the bot plays every record of the table and reports each
+  std::optional<int> troopLevel;  // --check-levels: every record at this troop level
+  std::string chart;            // --check-levels: an SVG chart of the outcomes
+  bool careless = false;        // --check-levels: the bot neither steers nor buys upgrades
 };
 
 struct OptionSpec {

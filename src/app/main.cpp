@@ -1,6 +1,7 @@
 // troopdash: the game. Window mode, headless mode, the scenario runner and the no-display
 // fallback share one Engine (Engine.h), so they run the same world and services.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Engine.h"
+#include "app/LevelCheck.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
@@ -68,6 +70,54 @@ int RunScreenshot(td::Engine& engine, const std::string& path, double atSeconds)
   return 0;
 }
 
+// A bar of what has been checked so far, then the record's outcome, on stderr.
+void CheckProgress(const td::LevelCheckResult& r, int total) {
+  constexpr int kBar = 20;
+  const int done = r.level + 1;
+  const int filled = total > 0 ? done * kBar / total : kBar;
+  const std::string bar = std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBar - filled), '.');
+  const char* outcome = r.outcome == td::LevelCheckResult::Outcome::Won      ? "won"
+                        : r.outcome == td::LevelCheckResult::Outcome::Failed ? "failed"
+                                                                             : "unfinished";
+  std::fprintf(stderr, "troopdash: check-levels [%s] %d/%d: record %d %s in %.1f s with %d troops (troop level %d, %d tr%s)%s%s\n",
+               bar.c_str(), done, total, r.level, outcome, r.seconds, r.troops, r.troopLevel, r.tries,
+               r.tries == 1 ? "y" : "ies", r.failedAt.empty() ? "" : ", lost at ", r.failedAt.c_str());
+  std::fflush(stderr);
+}
+
+int RunLevelCheck(const td::Options& options, std::shared_ptr<const td::Data> table) {
+  td::LevelCheckSettings settings;
+  settings.table = std::move(table);
+  settings.troopLevel = options.troopLevel;
+  settings.seed = options.seed.value_or(1);
+  settings.careless = options.careless;
+  // A chart that cannot be written is known before the first record is played.
+  std::FILE* file = nullptr;
+  if (!options.chart.empty() && !(file = std::fopen(options.chart.c_str(), "w"))) {
+    std::fprintf(stderr, "troopdash: --chart: cannot write '%s'\n", options.chart.c_str());
+    return 2;
+  }
+  const auto results = td::CheckLevels(settings, [](const td::LevelCheckResult& r, int total) {
+    std::printf("%s\n", td::ResultJson(r).c_str());
+    std::fflush(stdout);
+    CheckProgress(r, total);
+  });
+  std::printf("%s\n", td::SummaryJson(results).c_str());
+  std::fflush(stdout);
+  if (file) {
+    const std::string svg = td::LevelChartSvg(results);
+    if (std::fwrite(svg.data(), 1, svg.size(), file) != svg.size() || std::fclose(file) != 0) {
+      std::fprintf(stderr, "troopdash: --chart: cannot write '%s'\n", options.chart.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "troopdash: wrote %s\n", options.chart.c_str());
+  }
+  const bool allWon = !results.empty() && std::all_of(results.begin(), results.end(), [](const td::LevelCheckResult& r) {
+    return r.outcome == td::LevelCheckResult::Outcome::Won;
+  });
+  return allWon ? 0 : 1;
+}
+
 int RunWindow(td::Engine& engine) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -110,6 +160,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", levels.error.c_str());
     return 2;
   }
+
+  if (options->checkLevels) return RunLevelCheck(*options, levels.table);
 
   const bool screenshot = !options->screenshot.empty();
   bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot);

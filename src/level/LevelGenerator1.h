@@ -51,6 +51,8 @@ class LevelGenerator1 : public Behaviour<LevelGenerator1> {
   const std::vector<Ref<GameObject>>& roadPieces() const { return yollar; }
   const std::vector<Ref<GameObject>>& gatePairs() const { return CheckZones; }
   const std::vector<Ref<GameObject>>& obstacles() const { return Engeller; }
+  // What the record asked for in obstacle slot k (k below obstacles().size()).
+  Data::Engels obstacleKind(size_t k) const { return (*EngelNo)[k]; }
 
  private:
   GameObject* Place(const Ref<GameObject>& original, Vector3 position, Quaternion rotation);

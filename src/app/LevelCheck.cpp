@@ -1,0 +1,326 @@
+#include "app/LevelCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/Engine.h"
+#include "content/Scenes.h"
+#include "crowd/Crowd.h"
+#include "crowd/Move.h"
+#include "level/Data.h"
+#include "level/LevelGenerator1.h"
+#include "platform/store/SqliteStore.h"
+#include "state/StoredSettings.h"
+
+namespace td {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kNewPlayerTries = 3;
+constexpr long kStartFrames = 60 * 60;    // a run that has not started after a minute never will
+constexpr double kRunCapSeconds = 300;    // no designed track takes this long
+constexpr long kReloadFrames = 60 * 60;   // the run-end panel, an ad, then the next scene
+constexpr int kTrackedMembers = 64;       // where the last members were, for failedAt
+constexpr float kFallDepth = -1.5f;
+
+struct Attempt {
+  LevelCheckResult::Outcome outcome = LevelCheckResult::Outcome::Unfinished;
+  double seconds = 0;
+  int troops = 0, coins = 0, troopLevel = 1;
+  std::string failedAt;
+};
+
+class Checker {
+ public:
+  explicit Checker(Engine& engine) : engine_(engine), world_(engine.world()) {}
+
+  Attempt Play();
+  // Waits for the level scene the bot's NEXT or RETRY loads; false when none comes.
+  bool AwaitNewScene();
+  // Opens a record directly, as a skip or a designer would.
+  void Open(int level);
+  int storedLevel() const { return StoredSettings::ReadInt(keys::Level); }
+
+ private:
+  GameObject* Origin();
+  std::string LostAt(const Vector3& where);
+
+  Engine& engine_;
+  World& world_;
+  Ref<GameObject> origin_;
+  Ref<GameObject> lastOrigin_;
+};
+
+GameObject* Checker::Origin() {
+  if (!origin_) {
+    if (GameObject* found = world_.Find("/PlayerOrigin")) origin_ = *found;
+  }
+  return origin_.get();
+}
+
+// The obstacle nearest to where the crowd was lost, by its slot along the track; "Fall" when
+// the last members were below the road.
+std::string Checker::LostAt(const Vector3& where) {
+  if (where.y < kFallDepth) return "Fall";
+  const LevelGenerator1* generator = world_.FindComponent<LevelGenerator1>();
+  if (!generator) return "";
+  std::string nearest;
+  float best = std::numeric_limits<float>::max();
+  const auto& placed = generator->obstacles();
+  for (size_t k = 0; k < placed.size(); ++k) {
+    if (!placed[k]) continue;
+    const float d = std::fabs(placed[k]->transform().position().z - where.z);
+    if (d < best) {
+      best = d;
+      nearest = Data::EngelsName(generator->obstacleKind(k));
+    }
+  }
+  return best < 12 ? nearest : "";
+}
+
+Attempt Checker::Play() {
+  Attempt attempt;
+  const int plays = StoredSettings::ReadInt(keys::TotalPlayCount);
+  bool started = false;
+  double startTime = 0, lastTime = 0;
+  int coinsAtStart = 0;
+  Vector3 lastSeen;
+  for (long frame = 0;; ++frame) {
+    engine_.Frame(kFrame);
+    GameObject* origin = Origin();
+    Move* move = origin ? origin->GetComponent<Move>() : nullptr;
+    const double now = world_.time().time();
+    if (!started) {
+      if (move && move->enabled()) {
+        started = true;
+        startTime = lastTime = now;
+        coinsAtStart = StoredSettings::ReadInt(keys::TotalCoins);
+        attempt.troopLevel = StoredSettings::ReadInt(keys::TroopLevel);
+      } else if (frame > kStartFrames) {
+        return attempt;
+      }
+    }
+    if (StoredSettings::ReadInt(keys::TotalPlayCount) != plays) break;
+    if (!started) continue;
+    if (move && move->enabled()) {
+      lastTime = now;
+      attempt.troops = crowd::TroopCount(origin->transform());
+      // Where the crowd is: its last members when few are left, else its centre.
+      lastSeen = origin->transform().position();
+      if (attempt.troops > 0 && attempt.troops <= kTrackedMembers) {
+        Vector3 sum;
+        crowd::ForEachMember(origin->transform(), [&sum](GameObject& m) { sum = sum + m.transform().position(); });
+        lastSeen = sum * (1.0f / static_cast<float>(attempt.troops));
+      }
+    }
+    if (now - startTime > kRunCapSeconds) {
+      attempt.seconds = now - startTime;
+      return attempt;
+    }
+  }
+  lastOrigin_ = origin_;
+  attempt.seconds = lastTime - startTime;
+  GameObject* origin = Origin();
+  if (started && origin && crowd::TroopCount(origin->transform()) > 0) {
+    attempt.outcome = LevelCheckResult::Outcome::Won;
+    attempt.coins = StoredSettings::ReadInt(keys::TotalCoins) - coinsAtStart;
+  } else {
+    attempt.outcome = LevelCheckResult::Outcome::Failed;
+    attempt.troops = 0;
+    attempt.failedAt = LostAt(lastSeen);
+  }
+  return attempt;
+}
+
+bool Checker::AwaitNewScene() {
+  for (long frame = 0; frame < kReloadFrames; ++frame) {
+    engine_.Frame(kFrame);
+    if (!lastOrigin_ && world_.Find("/PlayerOrigin")) {
+      origin_ = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Checker::Open(int level) {
+  StoredSettings::WriteInt(keys::Level, level);
+  world_.LoadScene(kLevelScene);
+  engine_.Frame(kFrame);
+  origin_ = nullptr;
+  lastOrigin_ = nullptr;
+}
+
+LevelCheckResult ToResult(int level, const Attempt& a, int tries) {
+  LevelCheckResult r;
+  r.level = level;
+  r.outcome = a.outcome;
+  r.seconds = a.seconds;
+  r.troops = a.troops;
+  r.coins = a.coins;
+  r.troopLevel = a.troopLevel;
+  r.failedAt = a.failedAt;
+  r.tries = tries;
+  return r;
+}
+
+const char* OutcomeName(LevelCheckResult::Outcome o) {
+  switch (o) {
+    case LevelCheckResult::Outcome::Won: return "won";
+    case LevelCheckResult::Outcome::Failed: return "failed";
+    case LevelCheckResult::Outcome::Unfinished: break;
+  }
+  return "unfinished";
+}
+
+}  // namespace
+
+std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
+                                          const std::function<void(const LevelCheckResult&, int total)>& progress) {
+  std::vector<LevelCheckResult> results;
+  EngineSettings engineSettings;
+  engineSettings.store = SqliteStore::InMemory();
+  engineSettings.seed = settings.seed;
+  engineSettings.levelTable = settings.table;
+  std::string error;
+  auto engine = Engine::Create(std::move(engineSettings), error);
+  if (!engine) return results;
+  // The same answers on every machine: the network is there, ads close themselves.
+  engine->device().SetReachable(true);
+  engine->ads().SetAutoClose(true);
+  const bool fixed = settings.troopLevel.has_value();
+  AutoplayStyle style;
+  style.steer = !settings.careless;
+  style.buyUpgrades = !settings.careless && !fixed;
+  engine->EnableAutoplay(nullptr, style);
+  if (fixed) StoredSettings::WriteInt(keys::TroopLevel, *settings.troopLevel);
+  engine->Launch(kBootScene);
+
+  Checker checker(*engine);
+  const int total = static_cast<int>(settings.table->levels.size());
+  const int tries = fixed ? 1 : kNewPlayerTries;
+  for (int level = 0; level < total; ++level) {
+    if (checker.storedLevel() != level) {
+      if (fixed) StoredSettings::WriteInt(keys::TroopLevel, *settings.troopLevel);
+      checker.Open(level);
+    }
+    Attempt attempt;
+    int tried = 0;
+    while (tried < tries) {
+      attempt = checker.Play();
+      ++tried;
+      if (attempt.outcome != LevelCheckResult::Outcome::Failed || tried == tries) break;
+      if (!checker.AwaitNewScene()) break;  // the bot retries
+    }
+    results.push_back(ToResult(level, attempt, tried));
+    if (progress) progress(results.back(), total);
+    if (level + 1 == total) break;
+    if (!fixed && attempt.outcome == LevelCheckResult::Outcome::Won) {
+      if (!checker.AwaitNewScene()) checker.Open(level + 1);  // the bot presses NEXT
+    } else if (!fixed) {
+      // Stuck: the player skips on, as the skip reward would.
+      StoredSettings::WriteInt(keys::LevelC, StoredSettings::ReadInt(keys::LevelC) + 1);
+    }
+  }
+  return results;
+}
+
+std::string ResultJson(const LevelCheckResult& r) {
+  nlohmann::ordered_json j;
+  j["level"] = r.level;
+  j["result"] = OutcomeName(r.outcome);
+  j["seconds"] = std::round(r.seconds * 10) / 10;
+  j["troops"] = r.troops;
+  j["coins"] = r.coins;
+  j["troopLevel"] = r.troopLevel;
+  j["failedAt"] = r.failedAt.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.failedAt);
+  return j.dump();
+}
+
+std::string SummaryJson(const std::vector<LevelCheckResult>& results) {
+  auto count = [&results](LevelCheckResult::Outcome o) {
+    return std::count_if(results.begin(), results.end(), [o](const LevelCheckResult& r) { return r.outcome == o; });
+  };
+  nlohmann::ordered_json s;
+  s["levels"] = results.size();
+  s["won"] = count(LevelCheckResult::Outcome::Won);
+  s["failed"] = count(LevelCheckResult::Outcome::Failed);
+  s["unfinished"] = count(LevelCheckResult::Outcome::Unfinished);
+  nlohmann::ordered_json j;
+  j["summary"] = s;
+  return j.dump();
+}
+
+std::string LevelChartSvg(const std::vector<LevelCheckResult>& results) {
+  const int n = std::max<int>(1, static_cast<int>(results.size()));
+  int maxTroops = 10;
+  double maxSeconds = 30;
+  for (const LevelCheckResult& r : results) {
+    maxTroops = std::max(maxTroops, r.troops);
+    maxSeconds = std::max(maxSeconds, r.seconds);
+  }
+  // Round the axes up to steps a reader can take in at a glance.
+  const int troopStep = maxTroops <= 50 ? 10 : maxTroops <= 200 ? 50 : maxTroops <= 1000 ? 200 : 1000;
+  maxTroops = (maxTroops + troopStep - 1) / troopStep * troopStep;
+  maxSeconds = std::ceil(maxSeconds / 15) * 15;
+  const double left = 60, right = 60, top = 50, bottom = 60, plotH = 300;
+  const double slot = 22, plotW = slot * n, width = left + plotW + right, height = top + plotH + bottom;
+  char buf[512];
+  std::string svg;
+  auto add = [&svg, &buf](int written) { svg.append(buf, static_cast<size_t>(std::max(0, written))); };
+  add(std::snprintf(buf, sizeof buf,
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" font-size=\"11\">\n"
+                    "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+                    "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Levels as the bot played them: troops at the finish (bars), run length (line)</text>\n",
+                    width, height, left));
+  const double baseY = top + plotH;
+  for (int t = 0; t <= maxTroops; t += troopStep) {
+    const double y = baseY - plotH * t / maxTroops;
+    add(std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                      "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2a6fb0\">%d</text>\n",
+                      left, y, left + plotW, y, left - 6, y + 4, t));
+  }
+  for (double s = 0; s <= maxSeconds; s += 15) {
+    const double y = baseY - plotH * s / maxSeconds;
+    add(std::snprintf(buf, sizeof buf, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#c06000\">%.0f s</text>\n", left + plotW + 6, y + 4, s));
+  }
+  add(std::snprintf(buf, sizeof buf,
+                    "<text x=\"14\" y=\"%.0f\" fill=\"#2a6fb0\" transform=\"rotate(-90 14 %.0f)\">troops at the finish</text>\n"
+                    "<text x=\"%.0f\" y=\"%.0f\">record</text>\n",
+                    top + plotH / 2 + 50, top + plotH / 2 + 50, left + plotW / 2 - 20, height - 12));
+  std::string line;
+  for (int i = 0; i < static_cast<int>(results.size()); ++i) {
+    const LevelCheckResult& r = results[static_cast<size_t>(i)];
+    const double x = left + slot * i;
+    const bool won = r.outcome == LevelCheckResult::Outcome::Won;
+    if (won) {
+      const double h = plotH * r.troops / maxTroops;
+      add(std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#2a6fb0\"><title>record %d: %d troops</title></rect>\n",
+                        x + 3, baseY - h, slot - 6, h, r.level, r.troops));
+    } else {
+      // A lost record: a red mark at the base, named after what took the last members.
+      add(std::snprintf(buf, sizeof buf,
+                        "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c00\" font-size=\"14\" text-anchor=\"middle\">&#x2716;</text>"
+                        "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c00\" font-size=\"9\" transform=\"rotate(-90 %.1f %.1f)\">%s %s</text>\n",
+                        x + slot / 2, baseY - 4, x + slot / 2 + 3, baseY - 20, x + slot / 2 + 3, baseY - 20,
+                        OutcomeName(r.outcome), r.failedAt.c_str()));
+    }
+    if (r.level % 5 == 0)
+      add(std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%d</text>\n", x + slot / 2, baseY + 16, r.level));
+    std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", line.empty() ? "" : " ", x + slot / 2, baseY - plotH * r.seconds / maxSeconds);
+    line += buf;
+  }
+  add(std::snprintf(buf, sizeof buf, "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#444\"/>\n", left, baseY, left + plotW, baseY));
+  svg += "<polyline fill=\"none\" stroke=\"#c06000\" stroke-width=\"2\" points=\"" + line + "\"/>\n";
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace td
