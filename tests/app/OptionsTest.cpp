@@ -31,6 +31,13 @@ TEST(Options, EveryOptionOfTheTableIsUnderstood) {
   ASSERT_TRUE(shot) << error;
   EXPECT_EQ(shot->screenshot, "shot.png");
   EXPECT_EQ(shot->at, 2.5);
+
+  const auto check = Parse({"--check-levels", "--troop-level", "5", "--chart", "c.svg", "--careless"}, error);
+  ASSERT_TRUE(check) << error;
+  EXPECT_TRUE(check->checkLevels);
+  EXPECT_EQ(check->troopLevel, 5);
+  EXPECT_EQ(check->chart, "c.svg");
+  EXPECT_TRUE(check->careless);
 }
 
 TEST(Options, ABadOptionOrValueGivesOneLine) {
@@ -52,6 +59,11 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--headless", "--screenshot", "s.png"}, "needs window mode"},
       {{"--offline=yes"}, "takes no value"},
       {{"--data-dir="}, "needs a value DIR"},
+      {{"--check-levels", "--troop-level", "0"}, "'0'"},
+      {{"--check-levels", "--chart", "c.png"}, "does not end in .svg"},
+      {{"--troop-level", "3"}, "--troop-level goes with --check-levels"},
+      {{"--careless"}, "--careless goes with --check-levels"},
+      {{"--check-levels", "--autoplay"}, "plays the whole table by itself"},
   };
   for (const Case& c : cases) {
     std::string error;

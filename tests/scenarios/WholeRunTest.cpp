@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -157,6 +158,63 @@ TEST_F(WholeRun, TheSeedMakesTheGiftRepeatable) {
   EXPECT_GE(first, 500 + 420);
   EXPECT_LE(first, 500 + 779);
   EXPECT_EQ(coinsAfterGift(2), first);
+}
+
+// A table of 40 bare records (start, one plain piece, end), with `lost` records replaced by one
+// whose enemy group no crowd from the start screen can beat.
+std::string CheckTable(std::initializer_list<int> lost) {
+  std::string text = "{\"levels\": [\n";
+  for (int i = 0; i < 40; ++i) {
+    const bool unbeatable = std::find(lost.begin(), lost.end(), i) != lost.end();
+    text += unbeatable ? R"({"yolSayisi": 5, "EngelNo": ["Enemy"], "enemyamounts": [300]})" : R"({"yolSayisi": 3})";
+    text += i < 39 ? ",\n" : "\n";
+  }
+  return text + "]}\n";
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST_F(WholeRun, CheckLevelsReportsEveryRecordAndExitsByWhetherAllWereWon) {
+  const RunResult won = Run("--check-levels --troop-level 2 --levels " + Write("bare.json", CheckTable({})) + " --chart " + (dir / "c.svg").string());
+  EXPECT_EQ(won.exitCode, 0) << won.err;
+  const auto lines = JsonLines(won.out);
+  ASSERT_EQ(lines.size(), 41u) << won.out;
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(lines[static_cast<size_t>(i)]["level"], i);
+    EXPECT_EQ(lines[static_cast<size_t>(i)]["result"], "won");
+    EXPECT_EQ(lines[static_cast<size_t>(i)]["troopLevel"], 2);
+  }
+  EXPECT_EQ(lines[40], nlohmann::json::parse(R"({"summary":{"levels":40,"won":40,"failed":0,"unfinished":0}})"));
+  EXPECT_NE(won.err.find("40/40"), std::string::npos) << "progress goes to stderr: " << won.err;
+  std::ifstream chart(dir / "c.svg");
+  std::stringstream svg;
+  svg << chart.rdbuf();
+  EXPECT_TRUE(svg.str().starts_with("<svg ")) << "the chart was written";
+
+  const RunResult lost = Run("--check-levels --troop-level 1 --levels " + Write("lost.json", CheckTable({7})));
+  EXPECT_EQ(lost.exitCode, 1) << lost.err;
+  const auto lostLines = JsonLines(lost.out);
+  ASSERT_EQ(lostLines.size(), 41u) << lost.out;
+  EXPECT_EQ(lostLines[7]["result"], "failed");
+  EXPECT_EQ(lostLines[7]["failedAt"], "Enemy");
+  EXPECT_EQ(lostLines[8]["result"], "won") << "the check goes on past a lost record";
+  EXPECT_EQ(lostLines[40]["summary"]["failed"], 1);
+}
+
+TEST_F(WholeRun, CheckLevelsRefusesABadTableOrChartWithTwo) {
+  const RunResult shortTable = Run("--check-levels --levels " + Write("short.json", R"({"levels": [{"yolSayisi": 3}]})"));
+  EXPECT_EQ(shortTable.exitCode, 2);
+  EXPECT_TRUE(shortTable.out.empty());
+  EXPECT_EQ(Lines(shortTable.err), 1) << shortTable.err;
+  const RunResult chart = Run("--check-levels --chart " + (dir / "no" / "such" / "c.svg").string());
+  EXPECT_EQ(chart.exitCode, 2);
+  EXPECT_TRUE(chart.out.empty()) << "nothing was played";
+  EXPECT_EQ(Lines(chart.err), 1) << chart.err;
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The level checker on small tables built in code: what it reports for won and lost records,
+// how many tries a new player gets, and the chart.
+
+#include "app/LevelCheck.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+#include "level/Data.h"
+
+namespace td {
+namespace {
+
+Data::Levels Bare() {
+  Data::Levels record;
+  record.yolSayisi = 3;  // start piece, one plain piece, end piece
+  return record;
+}
+
+// One enemy group on slot 3 that no crowd from the start screen can beat.
+Data::Levels Unbeatable() {
+  Data::Levels record;
+  record.yolSayisi = 5;
+  record.EngelNo = {Data::Enemy};
+  record.enemyamounts = {300};
+  return record;
+}
+
+std::vector<LevelCheckResult> Check(std::vector<Data::Levels> records, std::optional<int> troopLevel = {}) {
+  auto table = std::make_shared<Data>();
+  table->levels = std::move(records);
+  LevelCheckSettings settings;
+  settings.table = table;
+  settings.troopLevel = troopLevel;
+  settings.seed = 3;
+  int told = 0;
+  auto results = CheckLevels(settings, [&told](const LevelCheckResult& r, int total) {
+    EXPECT_EQ(r.level, told++);
+    EXPECT_EQ(total, 3);
+  });
+  EXPECT_EQ(told, static_cast<int>(results.size())) << "progress heard of every record";
+  return results;
+}
+
+TEST(LevelCheck, ANewPlayerWinsBareRecordsAndIsStoppedByAnUnbeatableGroup) {
+  const auto results = Check({Bare(), Unbeatable(), Bare()});
+  ASSERT_EQ(results.size(), 3u);
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    const LevelCheckResult& won = results[static_cast<size_t>(i)];
+    EXPECT_EQ(won.outcome, LevelCheckResult::Outcome::Won);
+    EXPECT_EQ(won.tries, 1);
+    EXPECT_GT(won.troops, 0);
+    EXPECT_GT(won.coins, 0) << "a finish pays";
+    EXPECT_GT(won.seconds, 1);
+    EXPECT_LT(won.seconds, 15);
+    EXPECT_TRUE(won.failedAt.empty());
+  }
+  const LevelCheckResult& lost = results[1];
+  EXPECT_EQ(lost.outcome, LevelCheckResult::Outcome::Failed);
+  EXPECT_EQ(lost.failedAt, "Enemy");
+  EXPECT_EQ(lost.tries, 3) << "a new player tries a record three times";
+  EXPECT_EQ(lost.troops, 0);
+  EXPECT_EQ(lost.coins, 0);
+  EXPECT_EQ(results[2].level, 2) << "and then skips on to the next";
+
+  EXPECT_EQ(nlohmann::json::parse(ResultJson(lost)),
+            nlohmann::json::parse(R"({"level":1,"result":"failed","seconds":)" + nlohmann::json(std::round(lost.seconds * 10) / 10).dump() +
+                                  R"(,"troops":0,"coins":0,"troopLevel":)" +
+                                  std::to_string(lost.troopLevel) + R"(,"failedAt":"Enemy"})"));
+  EXPECT_GT(lost.troopLevel, 1) << "the coins of record 0 went on troops";
+  EXPECT_EQ(nlohmann::json::parse(ResultJson(results[0]))["failedAt"], nullptr);
+  EXPECT_EQ(SummaryJson(results), R"({"summary":{"levels":3,"won":2,"failed":1,"unfinished":0}})");
+
+  const std::string svg = LevelChartSvg(results);
+  EXPECT_TRUE(svg.starts_with("<svg ")) << svg.substr(0, 80);
+  EXPECT_NE(svg.find("record 0: " + std::to_string(results[0].troops) + " troops"), std::string::npos);
+  EXPECT_NE(svg.find("failed Enemy"), std::string::npos);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+}
+
+TEST(LevelCheck, AFixedTroopLevelPlaysEveryRecordOnceAtThatLevel) {
+  const auto results = Check({Bare(), Unbeatable(), Bare()}, 4);
+  ASSERT_EQ(results.size(), 3u);
+  for (const LevelCheckResult& r : results) {
+    SCOPED_TRACE(r.level);
+    EXPECT_EQ(r.troopLevel, 4) << "no upgrades bought in between";
+    EXPECT_EQ(r.tries, 1);
+  }
+  EXPECT_EQ(results[0].outcome, LevelCheckResult::Outcome::Won);
+  EXPECT_EQ(results[1].outcome, LevelCheckResult::Outcome::Failed);
+  EXPECT_EQ(results[2].outcome, LevelCheckResult::Outcome::Won);
+  EXPECT_GT(results[0].troops, 1) << "troop level 4 starts with more than one member";
+}
+
+}  // namespace
+}  // namespace td
