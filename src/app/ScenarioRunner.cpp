@@ -60,6 +60,10 @@ double Short(float value) {
   return std::strtod(buffer, nullptr);
 }
 
+// A report is one line of valid JSON even when a script names a key or a path in bytes that
+// are not UTF-8: those print as U+FFFD instead of ending the run.
+std::string Line(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Json Vec(Vector3 v) { return Json::array({Short(v.x), Short(v.y), Short(v.z)}); }
 
 }  // namespace
@@ -217,7 +221,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       const auto value = engine_.store().Read(c.text);
       Json j;
       j["store"][c.text] = value ? Json(*value) : Json(nullptr);
-      Report(j.dump());
+      Report(Line(j));
       break;
     }
     case ScenarioOp::Launch:
@@ -255,7 +259,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       Json j;
       j["tap"]["path"] = c.text;
       j["tap"]["pressed"] = Tap(c.text);
-      Report(j.dump());
+      Report(Line(j));
       break;
     }
     case ScenarioOp::NetworkOn: engine_.device().SetReachable(true); break;
@@ -272,7 +276,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       Json j;
       j["ad"]["answered"] = kind.has_value();
       j["ad"]["kind"] = kind ? Json(AdKindName(*kind)) : Json(nullptr);
-      Report(j.dump());
+      Report(Line(j));
       break;
     }
     case ScenarioOp::Remote: {
@@ -332,7 +336,7 @@ std::string ScenarioRunner::Inspect(const std::string& path) {
   i["text"] = std::move(text);
   Json j;
   j["inspect"] = std::move(i);
-  return j.dump();
+  return Line(j);
 }
 
 std::string ScenarioRunner::Dump() {
@@ -358,7 +362,7 @@ std::string ScenarioRunner::Dump() {
   d["vibrations"] = engine_.device().vibrations();
   Json j;
   j["dump"] = std::move(d);
-  return j.dump();
+  return Line(j);
 }
 
 int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out) {

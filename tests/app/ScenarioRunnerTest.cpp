@@ -215,6 +215,16 @@ TEST_F(RunnerFixture, DumpAndStoreReportTheRun) {
   EXPECT_EQ(engine->world().time().frameCount(), 30u) << "nothing runs after quit";
 }
 
+TEST_F(RunnerFixture, BytesThatAreNotUtf8StillGiveOneValidJsonLineEach) {
+  // Every report parses (Run parses each line); the stray byte shows as U+FFFD.
+  const auto r = Run("store set Key\xff 3\nstore get Key\xff\ninspect /Canvas\xff\ntap /\xfe\ndump\n");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0]["store"]["Key\xef\xbf\xbd"], 3);
+  EXPECT_EQ(r[1]["inspect"]["path"], "/Canvas\xef\xbf\xbd");
+  EXPECT_FALSE(r[2]["tap"]["pressed"]);
+  EXPECT_EQ(r[3]["dump"]["store"]["Key\xef\xbf\xbd"], 3);
+}
+
 TEST_F(RunnerFixture, DragMovesTouchZeroThroughItsPhases) {
   Run("launch\ndrag 120 0 4\n");
   const auto& seen = engine->world().Find("/Touches")->GetComponent<TouchLog>()->seen;

@@ -71,7 +71,7 @@ TEST_F(Towers, SinkStepAndTheContactThatMakesEachKindVanish) {
 }
 
 TEST_F(Towers, EachConsumedMemberSlowsTheCrowdAndTheLastOneEndsTheRun) {
-  Build(2, [this](World& w) { TowerAt(w, 10, false, false); });
+  Build(2, [](World& w) { TowerAt(w, 10, false, false); });
   move->SetEnabled(false);
   Frames(1);
   EXPECT_EQ(world.Find("/tower/power")->GetComponent<TextMesh>()->text, "10");

@@ -24,6 +24,15 @@ class JsonValue {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object };
 
+  // Out of line: `members` holds pairs of this very type, which clang will not complete
+  // inside the class for the implicit members.
+  JsonValue();
+  ~JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+
   Kind kind = Kind::Null;
   bool boolean = false;
   double number = 0;

@@ -6,9 +6,11 @@
 //    JSON object from key to value (booleans, numbers, texts);
 //  - the fetch runs off the main thread; its completion is delivered on the main thread at the
 //    input step of a frame, and only then do the getters answer the fetched values;
-//  - a failed fetch (network unreachable, no answer, bad status, bad JSON, not an object)
-//    reports no completion, logs one line naming the source and the fault, and keeps the
-//    values of the last completed fetch;
+//  - limits on every fetch (RemoteLimits): a connect timeout, a total deadline for the whole
+//    fetch and a body limit; a settings document is a few hundred bytes;
+//  - a failed fetch (network unreachable, no answer in time, cut short, too large, bad status,
+//    bad JSON, not an object) reports no completion, logs one line naming the source and the
+//    fault, and keeps the values of the last completed fetch;
 //  - getters that answer the caller's default for a key the configuration lacks (or holds
 //    with another type);
 //  - scripted answers (the scenario runner's remote command) in place of the source.
@@ -16,16 +18,19 @@
 //  - caching across launches (the game keeps its own copy in the store), throttling, retries;
 //  - targeting: the user and app attribute records are accepted and ignored.
 //
-// Deterministic mode (headless runs): a fetch started during a frame completes at the next
-// input step, waiting for the fetch thread if it must, so a scripted run repeats exactly.
+// The frame thread never waits for the network. A fetch past its deadline is abandoned: its
+// thread is told to stop and left to finish on its own, so neither a frame nor quitting waits
+// for it. Deterministic mode (headless runs): a fetch started during a frame completes at the
+// next input step, waiting for the fetch thread if it must, so a scripted run repeats exactly;
+// that wait ends at the headless hold, after which the fetch counts as failed.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -46,12 +51,19 @@ struct RemoteFetchResponse {
   std::string source;
 };
 
+struct RemoteLimits {
+  std::chrono::milliseconds connect{1000};   // to open the connection
+  std::chrono::milliseconds deadline{3000};  // for the whole fetch, from its start
+  std::chrono::milliseconds headlessHold{1000};  // longest a deterministic frame waits
+  std::size_t maxBytes = 64 * 1024;          // of the document
+};
+
 class RemoteConfig final : public FrameSystem {
  public:
   // `source`: an http:// or https:// URL, else a file path. `device` (may be null) answers
   // whether the network is reachable; an unreachable network fails every fetch.
-  RemoteConfig(std::string source, const Device* device);
-  ~RemoteConfig() override;  // waits for a fetch still running
+  RemoteConfig(std::string source, const Device* device, RemoteLimits limits = {});
+  ~RemoteConfig() override;  // abandons fetches still running, never waits for them
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
@@ -74,34 +86,32 @@ class RemoteConfig final : public FrameSystem {
 
   // Delivers finished fetches (step 4).
   void InputSnapshot(World& world) override;
-  // The same without a world (tests, tools); `wait`: block for fetches still running.
+  // The same without a world (tests, tools); `wait`: block for fetches still running, up to
+  // the headless hold.
   void Deliver(bool wait);
+  const RemoteLimits& limits() const { return limits_; }
 
   // Parses one configuration; on a fault, returns nothing and says why in `fault`.
   static std::optional<RemoteValues> Parse(const std::string& json, std::string& fault);
 
  private:
-  struct Result {
-    bool ok = false;
-    RemoteValues values;
-    std::string fault;
-  };
-  struct Fetch {
-    std::thread thread;
-    std::shared_ptr<Result> result;
-    std::shared_ptr<bool> done;
-  };
+  struct Job;  // one fetch, shared by its thread and this object (RemoteConfig.cpp)
 
-  Result Read() const;
+  // The fetch's outcome once it has one; abandons it past its deadline (or, with `wait`, past
+  // the headless hold) and answers the failure.
+  bool Settle(Job& job, bool wait);
+  // Repeats the stop of abandoned fetches whose threads still hold their connection.
+  void StopAbandoned();
   const RemoteValue* Find(std::string_view key) const;
 
   std::string source_;
   const Device* device_;
+  RemoteLimits limits_;
   RemoteValues values_;
   std::optional<RemoteValues> scripted_;
   bool deterministic_ = false;
-  mutable std::mutex mutex_;  // guards the done flags of the fetches
-  std::vector<Fetch> fetches_;
+  std::vector<std::shared_ptr<Job>> fetches_;    // in start order
+  std::vector<std::shared_ptr<Job>> abandoned_;  // settled, their threads still running
 };
 
 }  // namespace td

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include "support/LoopbackServer.h"
+#include "support/ScriptedServer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "platform/device/Device.h"
@@ -86,7 +89,82 @@ TEST(RemoteConfig, UnreachableSourcesFailWithTheirFault) {
 
   RemoteConfig missing("/nonexistent/remote-config.json", nullptr);
   EXPECT_EQ(FetchOnce(missing).stderrText,
-            "troopdash: remote config from '/nonexistent/remote-config.json': cannot read the file\n");
+            "troopdash: remote config from '/nonexistent/remote-config.json': does not exist\n");
+}
+
+// Servers that never give a usable answer: the fetch fails within its limits, the frames do
+// not wait for it (a headless frame waits at most the hold), quitting does not wait at all, and
+// the values of the last completed fetch stay.
+TEST(RemoteConfig, AServerThatMisbehavesNeverHoldsTheFramesAndFailsTheFetch) {
+  using Behaviour = test::ScriptedServer::Behaviour;
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    Behaviour behaviour;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"silent", Behaviour::Silent, "within 0.4 s"},
+      {"drips", Behaviour::Drip, "no whole answer within 0.4 s"},
+      {"huge body", Behaviour::HugeBody, "larger than the limit of 64 KiB"},
+      {"cut short", Behaviour::CutShort, "the answer was cut short"},
+      {"500", Behaviour::Status500, "HTTP status 500"},
+  };
+  RemoteLimits limits;
+  limits.connect = std::chrono::milliseconds(200);
+  limits.deadline = std::chrono::milliseconds(400);
+  limits.headlessHold = std::chrono::milliseconds(250);
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedServer server(c.behaviour);
+    RemoteConfig config(server.url(), nullptr, limits);
+    config.SetScriptedAnswer(RemoteValues{{"AdsFrequancy1", 2.0}});
+    ASSERT_EQ(FetchOnce(config).completions, 1);
+    config.SetScriptedAnswer(std::nullopt);
+    int completions = 0;
+    config.FetchCompleted.Subscribe([&](const RemoteFetchResponse&) { ++completions; });
+
+    // As the window's frames run: no delivery waits, the fetch settles by its deadline.
+    testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    double longestFrame = 0;
+    config.FetchAsync({}, {});
+    while (config.inFlight() > 0 && Clock::now() - start < std::chrono::seconds(5)) {
+      const auto before = Clock::now();
+      config.Deliver(/*wait=*/false);
+      longestFrame = std::max(longestFrame, seconds(Clock::now() - before));
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    const std::string line = testing::internal::GetCapturedStderr();
+    EXPECT_LT(longestFrame, 0.05);
+    EXPECT_LT(seconds(Clock::now() - start), 1.0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_NE(line.find(c.fault), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_EQ(config.GetInt("AdsFrequancy1", 0), 2);
+
+    // Headless: one frame holds for the answer, no longer than the hold.
+    testing::internal::CaptureStderr();
+    const auto held = Clock::now();
+    config.FetchAsync({}, {});
+    config.Deliver(/*wait=*/true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(seconds(Clock::now() - held), 0.45);
+    EXPECT_EQ(config.inFlight(), 0);
+    EXPECT_EQ(config.GetInt("AdsFrequancy1", 0), 2);
+  }
+}
+
+TEST(RemoteConfig, QuittingDuringAFetchDoesNotWaitForIt) {
+  test::ScriptedServer server(test::ScriptedServer::Behaviour::Silent);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RemoteConfig config(server.url(), nullptr);  // the default limits: seconds
+    config.FetchAsync({}, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the request is in flight
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
 }
 
 TEST(RemoteConfig, TheDefaultFileHoldsTheSixSettings) {

@@ -193,7 +193,7 @@ class SceneLoad : public ::testing::Test {
   };
 
   void SetUp() override {
-    world.RegisterScene(0, "boot", [this](World& w) {
+    world.RegisterScene(0, "boot", [](World& w) {
       GameObject& keeper = w.Create("Keeper");
       keeper.AddComponent<Counter>();
       w.DontDestroyOnLoad(keeper);
