@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/InputFile.h"
+#include "platform/remote/RemoteConfig.h"
+
 namespace td {
 
 const std::vector<OptionSpec>& OptionTable() {
@@ -22,7 +25,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--level", "N", "open level record N, for designers (also forces the stored troop colour)"},
       {"--autoplay", nullptr, "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N frames, else after 3 runs; with --screenshot, in the picture"},
       {"--screenshot", "FILE.png", "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the picture is taken while the script plays"},
-      {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2)"},
+      {"--at", "SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2, at most 86400)"},
       {"--check-levels", nullptr, "the bot plays every record of the level table headless, as a new player (fresh save, coins spent on upgrades, three tries a record); one JSON line a record on stdout, progress on stderr; exit 0 when every record is won, 1 otherwise"},
       {"--troop-level", "K", "with --check-levels: every record once at troop level K, without upgrades"},
       {"--careless", nullptr, "with --check-levels: the bot neither steers nor buys upgrades"},
@@ -53,7 +56,25 @@ bool ParseSeconds(std::string_view text, double& out) {
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
+
+// Every option that names a file the game reads, with the most that file may hold. A level
+// table or a script is a few dozen kilobytes; remote settings are held to a fetch's own limit.
+struct FileOption {
+  const char* name;
+  std::string Options::*path;
+  std::uintmax_t maxBytes;
+};
+const FileOption kFileOptions[] = {
+    {"--levels", &Options::levels, kMaxLevelsBytes},
+    {"--script", &Options::script, kMaxScriptBytes},
+    {"--remote-config", &Options::remoteConfig, RemoteLimits{}.maxBytes},
+};
 }  // namespace
+
+std::string CheckFileOption(const char* option, const std::string& path, std::uintmax_t maxBytes) {
+  const std::string fault = CheckInputFile(path, maxBytes);
+  return fault.empty() ? "" : "troopdash: " + std::string(option) + " '" + path + "' " + fault;
+}
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options options;
@@ -116,6 +137,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--at") {
       double at = 0;
       if (!ParseSeconds(value, at)) return bad("--at needs a number of seconds, not '" + text + "'");
+      if (at > kMaxAtSeconds) return bad("--at " + text + " is past a day of frames (at most 86400 seconds)");
       options.at = at;
     } else if (text.empty()) {
       return bad("option " + std::string(spec->name) + " needs a value " + spec->value);
@@ -135,6 +157,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--screenshot") {
       if (!text.ends_with(".png")) return bad("--screenshot writes a PNG file: '" + text + "' does not end in .png");
       options.screenshot = text;
+    }
+  }
+  // Before anything reads them: a FIFO or a device would hang the read, a huge file fill memory.
+  for (const FileOption& file : kFileOptions) {
+    const std::string& path = options.*file.path;
+    if (path.empty() || (file.path == &Options::remoteConfig && RemoteConfig::IsUrl(path))) continue;
+    if (std::string line = CheckFileOption(file.name, path, file.maxBytes); !line.empty()) {
+      error = std::move(line);
+      return std::nullopt;
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");

@@ -31,6 +31,11 @@ struct Options {
   bool careless = false;        // --check-levels: the bot neither steers nor buys upgrades
 };
 
+// Limits of what the options accept.
+inline constexpr std::uintmax_t kMaxLevelsBytes = 4u << 20;  // a level table
+inline constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;  // a scenario script
+inline constexpr double kMaxAtSeconds = 86400;               // --at: a day of frames
+
 struct OptionSpec {
   const char* name;
   const char* value;  // nullptr: a flag
@@ -40,8 +45,14 @@ struct OptionSpec {
 // Every option troopdash understands, in the order --help lists them.
 const std::vector<OptionSpec>& OptionTable();
 
-// Parses argv. On a bad option, writes one line to `error` and returns nothing.
+// Parses argv. On a bad option, writes one line to `error` and returns nothing. Files that the
+// options name are checked here, before anything reads them (CheckFileOption).
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+// The check every file option makes before its file is read: "" when `path` is a readable,
+// regular file of at most `maxBytes`, else the one line that says what it is instead
+// ("troopdash: --levels '/dev/zero' is a device, not a file").
+std::string CheckFileOption(const char* option, const std::string& path, std::uintmax_t maxBytes);
 
 std::string HelpText();
 

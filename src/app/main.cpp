@@ -34,8 +34,6 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-bool IsUrl(const std::string& source) { return source.starts_with("http://") || source.starts_with("https://"); }
-
 int RunFrames(td::Engine& engine, long frames) {
   for (long i = 0; i < frames; ++i) engine.Frame(kHeadlessFrame);
   return 0;
@@ -144,20 +142,16 @@ int main(int argc, char** argv) {
     std::fputs(td::HelpText().c_str(), stdout);
     return 0;
   }
-  if (!options->remoteConfig.empty() && !IsUrl(options->remoteConfig) &&
-      !std::filesystem::is_regular_file(options->remoteConfig)) {
-    std::fprintf(stderr, "troopdash: --remote-config: no such file '%s'\n", options->remoteConfig.c_str());
-    return 2;
-  }
-  if (!options->script.empty() && !std::filesystem::is_regular_file(options->script)) {
-    std::fprintf(stderr, "troopdash: --script: no such file '%s'\n", options->script.c_str());
-    return 2;
-  }
-
   // The game never starts on a level table it could not read whole.
-  td::LevelTableLoad levels = td::LoadLevelTable(options->levels.empty() ? td::DefaultLevelTablePath() : options->levels);
+  const std::string levelsPath = options->levels.empty() ? td::DefaultLevelTablePath() : options->levels;
+  td::LevelTableLoad levels = td::LoadLevelTable(levelsPath);
   if (!levels) {
     std::fprintf(stderr, "%s\n", levels.error.c_str());
+    return 2;
+  }
+  if (const int records = static_cast<int>(levels.table->levels.size()); options->level && *options->level >= records) {
+    std::fprintf(stderr, "troopdash: --level %d is past the last record of '%s' (it has %d, 0 to %d)\n",
+                 *options->level, levelsPath.c_str(), records, records - 1);
     return 2;
   }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace td {
@@ -12,10 +18,12 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
   return ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), error);
 }
 
+const char* const kScript = TROOPDASH_SOURCE_DIR "/docs/scenarios/fight.txt";
+
 TEST(Options, EveryOptionOfTheTableIsUnderstood) {
   std::string error;
   const auto o = Parse({"--headless", "--frames", "90", "--data-dir", "/tmp/x", "--remote-config=http://h/c.json",
-                        "--offline", "--seed", "7", "--script", "s.txt", "--scene", "sandbox"},
+                        "--offline", "--seed", "7", "--script", kScript, "--scene", "sandbox"},
                        error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -24,7 +32,7 @@ TEST(Options, EveryOptionOfTheTableIsUnderstood) {
   EXPECT_EQ(o->remoteConfig, "http://h/c.json");
   EXPECT_TRUE(o->offline);
   EXPECT_EQ(o->seed, 7u);
-  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->script, kScript);
   EXPECT_EQ(o->scene, "sandbox");
 
   const auto shot = Parse({"--screenshot", "shot.png", "--at", "2.5"}, error);
@@ -56,6 +64,8 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--screenshot", "shot.jpg"}, "does not end in .png"},
       {{"--screenshot", "s.png", "--at", "soon"}, "'soon'"},
       {{"--at", "2"}, "--at goes with --screenshot"},
+      {{"--screenshot", "s.png", "--at", "1e9"}, "past a day of frames"},
+      {{"--screenshot", "s.png", "--at", "1e30"}, "past a day of frames"},
       {{"--headless", "--screenshot", "s.png"}, "needs window mode"},
       {{"--offline=yes"}, "takes no value"},
       {{"--data-dir="}, "needs a value DIR"},
@@ -73,6 +83,43 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
     EXPECT_TRUE(error.starts_with("troopdash: "));
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+// Every option that names a file to read refuses, before reading anything, what would hang the
+// read, fill memory or only fail later with a misleading fault.
+TEST(Options, FileOptionsRefuseWhatIsNotARegularReadableFileOfSaneSize) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("troopdash-options-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir / "big.json").string();
+  fs::resize_file((std::ofstream(big), big), (4u << 20) + 1);  // sparse: no disk used
+
+  struct Case {
+    const char* path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/tmp", "is a folder, not a file"},
+      {fifo.c_str(), "is a FIFO (named pipe), not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {"/dev/urandom", "is a device, not a file"},
+      {"/nonexistent/levels.json", "does not exist"},
+      {big.c_str(), "is too large (4194305 bytes; the limit is "},
+  };
+  for (const char* option : {"--levels", "--script", "--remote-config"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.path);
+      std::string error;
+      EXPECT_FALSE(Parse({option, c.path}, error));
+      EXPECT_EQ(error.rfind("troopdash: " + std::string(option) + " '" + c.path + "' " + c.says, 0), 0u) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+  std::string error;
+  EXPECT_TRUE(Parse({"--levels", TROOPDASH_SOURCE_DIR "/data/levels.json", "--remote-config", "http://h/c.json"}, error)) << error;
+  fs::remove_all(dir);
 }
 
 TEST(Options, HelpListsEveryOptionAndTheScenarioCommands) {

@@ -129,6 +129,15 @@ TEST_F(WholeRun, ABrokenLevelTableStopsTheGameWithOneLine) {
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "save.db")) << "nothing started";
 }
 
+TEST_F(WholeRun, ALevelPastTheTableIsRefusedLikeABadOption) {
+  const RunResult past = Run("--headless --frames 10 --level 47 " + DataDir());
+  EXPECT_EQ(past.exitCode, 2);
+  EXPECT_EQ(Lines(past.err), 1) << past.err;
+  EXPECT_NE(past.err.find("--level 47 is past the last record"), std::string::npos) << past.err;
+  EXPECT_NE(past.err.find("(it has 47, 0 to 46)"), std::string::npos) << past.err;
+  EXPECT_EQ(Run("--headless --frames 10 --level 46 " + DataDir()).exitCode, 0);
+}
+
 TEST_F(WholeRun, AutoplayPlaysRunsToTheirEndAndOnToTheNextLevel) {
   const RunResult r = Run("--autoplay --seed 4 " + DataDir());
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -20,8 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsUrl(std::string_view source) { return source.starts_with("http://") || source.starts_with("https://"); }
-
 struct Outcome {
   bool ok = false;
   RemoteValues values;

@@ -91,6 +91,9 @@ class RemoteConfig final : public FrameSystem {
   void Deliver(bool wait);
   const RemoteLimits& limits() const { return limits_; }
 
+  // An http:// or https:// source; anything else is a file.
+  static bool IsUrl(std::string_view source) { return source.starts_with("http://") || source.starts_with("https://"); }
+
   // Parses one configuration; on a fault, returns nothing and says why in `fault`.
   static std::optional<RemoteValues> Parse(const std::string& json, std::string& fault);
 
