@@ -30,10 +30,11 @@ void RewardedAds::RequestRewardedVideo() {
   rewardedAd->LoadAd(AdRequest{});
 }
 
-void RewardedAds::ShowAd() {
-  if (!rewardedAd || !rewardedAd->IsLoaded() || StoredSettings::ReadInt(keys::IsAdsOpened) != 1) return;
+bool RewardedAds::ShowAd() {
+  if (!rewardedAd || !rewardedAd->IsLoaded() || StoredSettings::ReadInt(keys::IsAdsOpened) != 1) return false;
   rewardedAd->Show();
   if (mainmenu) mainmenu->isClicked = true;
+  return true;
 }
 
 void RewardedAds::HandleUserEarnedReward(const Reward&) {
@@ -61,9 +62,18 @@ void RewardedAds::HandleUserEarnedReward(const Reward&) {
 
 void RewardedAds::HandleRewardedAdClosed() {
   RequestRewardedVideo();
-  if (mainmenu) mainmenu->isClicked = false;
+  ReleaseColourButton();
 }
 
-void RewardedAds::HandleRewardedAdFailedToShow(const AdError&) { RequestRewardedVideo(); }
+// A video that never showed must not leave the colour button dead for the rest of the scene.
+void RewardedAds::HandleRewardedAdFailedToShow(const AdError&) {
+  RequestRewardedVideo();
+  ReleaseColourButton();
+}
+
+// The wheel turn the video paid for holds the button itself until it ends.
+void RewardedAds::ReleaseColourButton() {
+  if (mainmenu && !mainmenu->spinning()) mainmenu->isClicked = false;
+}
 
 }  // namespace td

@@ -24,7 +24,8 @@ class RewardedAds : public Behaviour<RewardedAds> {
   std::string rewardedAd_ID;
 
   void Start() override;
-  void ShowAd();
+  // True when the video went on screen.
+  bool ShowAd();
 
   void HandleUserEarnedReward(const Reward& reward);
   void HandleRewardedAdClosed();
@@ -33,6 +34,7 @@ class RewardedAds : public Behaviour<RewardedAds> {
 
  private:
   void RequestRewardedVideo();
+  void ReleaseColourButton();
 };
 
 }  // namespace td

@@ -31,7 +31,11 @@ bool OnTop(World& world, const Ref<GameObject>& root, int fromTheEnd) {
 }
 
 void Drop(World& world, Ref<GameObject>& root) {
-  if (GameObject* object = root.get()) world.Destroy(*object);
+  // Hidden at once: in a held frame nothing is destroyed until the game runs again.
+  if (GameObject* object = root.get()) {
+    object->SetActive(false);
+    world.Destroy(*object);
+  }
   root.reset();
 }
 }  // namespace

@@ -19,6 +19,8 @@ class AdOverlay final : public FrameSystem {
 
   // Before the renderer's Render (it is added first), so the overlay is drawn this frame.
   void Render(World& world) override;
+  // The ad holds the game, but the window still shows it counting down.
+  void HeldFrame(World& world, float /*unscaledDt*/) override { Render(world); }
 
  private:
   void Build(World& world, AdKind kind);

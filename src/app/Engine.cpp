@@ -44,6 +44,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   StoredSettings::Use(e.store_.get());
   e.random_ = Random(settings.seed);
   if (settings.offline) e.device_.SetReachable(false);
+  e.ads_.SetReachability([device = &e.device_] { return device->isReachable(); });
   e.remote_ = std::make_unique<RemoteConfig>(
       settings.remoteConfig.empty() ? DefaultRemoteConfig() : settings.remoteConfig, &e.device_);
   e.physics_ = std::make_unique<BulletPhysics>();
@@ -117,7 +118,8 @@ void Engine::EnableAutoplay(std::FILE* progress, const AutoplayStyle& style) {
 }
 
 void Engine::Frame(float seconds) {
-  if (autoplay_) autoplay_->Step(*world_, input_);
+  // The bot is a player: it waits while an ad holds the game.
+  if (autoplay_ && !world_->gameHeld()) autoplay_->Step(*world_, input_);
   world_->Frame(seconds);
   store_->Commit();
   TakeScheduledScreenshot();
@@ -129,7 +131,7 @@ void Engine::ScheduleScreenshot(std::string path, double seconds) {
 }
 
 void Engine::TakeScheduledScreenshot() {
-  if (screenshotPath_.empty() || !window_ || world_->time().frameCount() < screenshotFrame_) return;
+  if (screenshotPath_.empty() || !window_ || world_->appFrameCount() < screenshotFrame_) return;
   std::string error;
   screenshotOk_ = window_->SaveScreenshot(screenshotPath_, error);
   if (screenshotOk_) {

@@ -84,7 +84,7 @@ class Engine {
   void EnableAutoplay(std::FILE* progress, const AutoplayStyle& style);
   const Autoplay* autoplay() const { return autoplay_.get(); }
   // Window mode: save a picture of the screen at the end of the frame that reaches `seconds`
-  // of game frames (60 a second); a script plays on meanwhile.
+  // of app frames (60 a second, held ones included); a script plays on meanwhile.
   void ScheduleScreenshot(std::string path, double seconds);
   // False when a scheduled screenshot could not be written.
   bool screenshotOk() const { return screenshotOk_; }

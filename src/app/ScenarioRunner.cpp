@@ -342,7 +342,8 @@ std::string ScenarioRunner::Inspect(const std::string& path) {
 std::string ScenarioRunner::Dump() {
   World& world = engine_.world();
   Json d;
-  d["frame"] = world.time().frameCount();
+  // Frames of the app, as the script counts them; "time" is the game's, which an ad holds still.
+  d["frame"] = world.appFrameCount();
   d["time"] = std::round(world.time().time() * 1e6) / 1e6;
   d["timeScale"] = Short(world.time().timeScale());
   d["scene"] = world.sceneIndex();

@@ -13,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/World.h"
+#include "runend/GameOver.h"
 
 namespace td {
 
@@ -56,6 +57,9 @@ void BuildLevelScene(World& world, const LevelSetup& setup) {
   world.Create("RemoteScript").AddComponent<RemoteScript>();
   content::BuildAdvertising(world);
   content::BuildMenus(world, content::BuildCanvas(world));
+  // The run's end stands in the scene from the start, so its first run finds the interstitial
+  // and the panels before any finish or failure asks for it.
+  world.Create("GameOver").AddComponent<GameOver>();
 }
 
 }  // namespace td

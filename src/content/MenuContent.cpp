@@ -194,6 +194,7 @@ void BuildStartPanels(World& world, GameObject& canvas, MainMenu& menu, GiftRew&
   AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn);
   AddButton(FaceButton(world, CardOf(offer), "close", 510, 40, 70, 70, kWarning, "X", 34), menu, &MainMenu::CloseConnectM);
   menu.Giftprep = offer;
+  gift.Giftprep = offer;
 
   GameObject& panel = Dialog(world, canvas, "GiftPanel", "YOU GOT", "");
   GameObject& card = CardOf(panel);

@@ -14,8 +14,12 @@ void GameStart::Awake() {
   if (move) move->SetEnabled(false);
 }
 
+// A panel over the start screen (the gift, its connection request) hides it: no run starts
+// under a panel.
+bool GameStart::StartScreenShown() const { return !StartPanel || StartPanel->activeInHierarchy(); }
+
 void GameStart::Update() {
-  if (!isConnected) return;
+  if (!isConnected || !StartScreenShown()) return;
   const Input& input = Input::Of(world());
   if (input.touchCount() > 0) {
     touch = input.GetTouch(0);
@@ -35,7 +39,7 @@ void GameStart::Update() {
 }
 
 void GameStart::TapToGo() {
-  if (isConnected) StartRun();
+  if (isConnected && StartScreenShown()) StartRun();
 }
 
 void GameStart::StartRun() {

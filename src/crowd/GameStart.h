@@ -29,6 +29,7 @@ class GameStart : public Behaviour<GameStart> {
   void Reset();
 
  private:
+  bool StartScreenShown() const;
   void StartRun();
 };
 

@@ -4,6 +4,7 @@
 
 #include "ads/RewardedAds.h"
 #include "crowd/GameStart.h"
+#include "menu/MainMenu.h"
 #include "platform/device/Device.h"
 #include "platform/device/Random.h"
 #include "state/StoredSettings.h"
@@ -21,14 +22,22 @@ void GiftRew::Start() {
 }
 
 void GiftRew::GiftBtn() {
+  if (gstart && gstart->isStarted) return;  // an offer of the start screen only
   StoredSettings::WriteInt(keys::RewardType, kGiftType);
-  if (rewarded) rewarded->ShowAd();
+  // The video takes the screen; behind it the start screen waits for the reward or an early close.
+  if (rewarded && rewarded->ShowAd()) CloseOffer();
   // Checked after the show attempt, whatever the show did.
   const Device* device = world().Service<Device>();
   if (device && !device->isReachable()) GiftConM();
 }
 
+void GiftRew::CloseOffer() {
+  if (Giftprep) Giftprep->SetActive(false);
+  if (StartThings) StartThings->SetActive(true);
+}
+
 void GiftRew::ShowGiftReward() {
+  if (Giftprep) Giftprep->SetActive(false);
   if (GiftPanel) GiftPanel->SetActive(true);
   if (StartPanel) StartPanel->SetActive(false);
   Random* random = world().Service<Random>();
@@ -37,6 +46,9 @@ void GiftRew::ShowGiftReward() {
   if (giftAmount) giftAmount->text = "+ " + std::to_string(amount);
   StoredSettings::WriteInt(keys::TotalCoins, StoredSettings::ReadInt(keys::TotalCoins) + amount);
   if (totalCoin) totalCoin->text = std::to_string(StoredSettings::ReadInt(keys::TotalCoins));
+  // The start screen under the panel shows the new total too, not the one it was built with.
+  if (GameObject* canvas = world().Find("/Canvas"))
+    if (auto* menu = canvas->GetComponent<MainMenu>()) menu->ShowTotalCoins();
 }
 
 void GiftRew::OkBtn() {

@@ -22,12 +22,16 @@ class GiftRew : public Behaviour<GiftRew> {
   Ref<GameObject> StartThings;
   Ref<GameObject> GiftConnect;
   Ref<GameStart> gstart;
+  Ref<GameObject> Giftprep;  // the offer panel, closed once its video or its reward shows
 
   void Start() override;
   void GiftBtn();
   void ShowGiftReward();
   void OkBtn();
   void GiftConM();
+
+ private:
+  void CloseOffer();
 };
 
 }  // namespace td

@@ -59,7 +59,7 @@ void MainMenu::FillLabels() {
   SetLabel(IncomeLevel, LevelLabel(StoredSettings::ReadInt(keys::IncomeLevel)));
   SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
   SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
-  SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+  ShowTotalCoins();
   SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::ReadInt(keys::LevelC) + 1));
 }
 
@@ -91,7 +91,7 @@ void MainMenu::UpgradeTroops() {
   if (upgrade::Buy(keys::TroopLevel, keys::TroopPrice)) {
     SetLabel(TroopLevel, LevelLabel(StoredSettings::ReadInt(keys::TroopLevel)));
     SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
-    SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+    ShowTotalCoins();
     // The crowd on the start screen grows at once.
     if (player) player->AddNewCharacter();
   }
@@ -102,7 +102,7 @@ void MainMenu::UpgradeIncome() {
   if (upgrade::Buy(keys::IncomeLevel, keys::IncomePrice)) {
     SetLabel(IncomeLevel, LevelLabel(StoredSettings::ReadInt(keys::IncomeLevel)));
     SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
-    SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
+    ShowTotalCoins();
   }
   CheckIsItFullLevel();
 }
@@ -121,14 +121,19 @@ void MainMenu::CheckIsItFullLevel() {
   }
 }
 
+// A second press in the frame that asked for the load (a slow frame, two fingers) must not
+// advance a second level, nor retry or offer a skip over a scene that is already going.
 void MainMenu::NextLevel() {
+  if (world().sceneLoadPending()) return;
   const int level = StoredSettings::ReadInt(keys::Level);
   StoredSettings::WriteInt(keys::Level, level == kLastLevelIndex ? kLoopBackIndex : level + 1);
   StoredSettings::WriteInt(keys::LevelC, StoredSettings::ReadInt(keys::LevelC) + 1);
   DestroyBannerAndLoad();
 }
 
-void MainMenu::Restart() { DestroyBannerAndLoad(); }
+void MainMenu::Restart() {
+  if (!world().sceneLoadPending()) DestroyBannerAndLoad();
+}
 
 void MainMenu::DestroyBannerAndLoad() {
   if (banner) banner->DestroyBanner();
@@ -136,6 +141,7 @@ void MainMenu::DestroyBannerAndLoad() {
 }
 
 void MainMenu::SkipLevel() {
+  if (world().sceneLoadPending()) return;
   StoredSettings::WriteInt(keys::RewardType, kSkipLevel);
   if (rewarded) rewarded->ShowAd();
 }
@@ -176,6 +182,7 @@ int MainMenu::SectorColor(int angle) {
 
 void MainMenu::ChangeColor() {
   if (isClicked) return;  // a video is on screen or the wheel turns
+  if (gstart && gstart->isStarted) return;  // an offer of the start screen only
   StoredSettings::WriteInt(keys::RewardType, kColourWheel);
   if (rewarded) rewarded->ShowAd();
   if (!NetworkReachable()) GiftConM();
@@ -188,6 +195,9 @@ int RoundedZ(const GameObject& wheel) { return math::RoundToEven(wheel.transform
 }  // namespace
 
 Routine MainMenu::Spin() {
+  // The colour button stays off until the turn ends, whenever the video's close comes.
+  isClicked = true;
+  spinning_ = true;
   Random* random = world().Service<Random>();
   randomvalue = random ? random->Range(40, 60) : 40 + static_cast<int>(Random::SystemSeed() % 20);
   timeInterval = 0.05f;
@@ -207,8 +217,11 @@ Routine MainMenu::Spin() {
       if (auto* picker = member.GetComponent<ColorPicker>()) picker->RefreshColor();
     });
   if (spriteC) spriteC->CheckSpriteColor();
+  spinning_ = false;
   isClicked = false;
 }
+
+void MainMenu::ShowTotalCoins() { SetLabel(TotalCoin, std::to_string(StoredSettings::ReadInt(keys::TotalCoins))); }
 
 // ---- settings ----
 
@@ -233,6 +246,7 @@ bool MainMenu::NetworkReachable() const {
 }
 
 void MainMenu::GiftPrepM() {
+  if (gstart && gstart->isStarted) return;  // an offer of the start screen only
   Deactivate(StartThings);
   if (Giftprep) Giftprep->SetActive(true);
 }

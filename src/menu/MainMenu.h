@@ -62,6 +62,10 @@ class MainMenu : public Behaviour<MainMenu> {
   Routine Spin();
   // The sector a wheel resting at `angleDegrees` (rounded) points at: the troop colour, or -1.
   static int SectorColor(int angleDegrees);
+  // A turn is under way: the colour button stays off until it ends.
+  bool spinning() const { return spinning_; }
+  // The start screen's coin label, from the store: after anything that changed the total.
+  void ShowTotalCoins();
 
   // The three settings, each shown off by a cross over its button.
   void Vibrate();
@@ -83,6 +87,8 @@ class MainMenu : public Behaviour<MainMenu> {
   void DestroyBannerAndLoad();
   void Toggle(const StoredKey& flag, const Ref<GameObject>& cross);
   bool NetworkReachable() const;
+
+  bool spinning_ = false;
 };
 
 }  // namespace td

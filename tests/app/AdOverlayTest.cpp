@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/Engine.h"
 #include "platform/render/Window.h"
@@ -26,9 +28,9 @@ TEST(AdOverlay, AShownAdCoversTheWindowWithACountdownUntilItsCrossIsPressed) {
   engine->ads().SetCountdownSeconds(1);
 
   auto ad = engine->ads().CreateRewarded("rewarded-unit");
-  bool earned = false, closed = false;
-  ad->OnUserEarnedReward.Subscribe([&](const Reward&) { earned = true; });
-  ad->OnAdClosed.Subscribe([&] { closed = true; });
+  std::vector<std::string> events;
+  ad->OnUserEarnedReward.Subscribe([&](const Reward&) { events.push_back("earned"); });
+  ad->OnAdClosed.Subscribe([&] { events.push_back("closed"); });
   ad->LoadAd(AdRequest{});
   for (int i = 0; i < 60 && !ad->IsLoaded(); ++i) engine->Frame(1.0f / 60);
   ASSERT_TRUE(ad->IsLoaded());
@@ -38,13 +40,16 @@ TEST(AdOverlay, AShownAdCoversTheWindowWithACountdownUntilItsCrossIsPressed) {
   ASSERT_NE(countdown, nullptr);
   EXPECT_EQ(countdown->GetComponent<Text>()->text, "1");
 
-  // A press in the middle of the screen is the ad's, not the game's.
+  // A press in the middle of the screen is the ad's, not the game's; the game stands still
+  // while the window goes on drawing the countdown.
   const Vector2 size = engine->input().windowSize();
+  const uint64_t gameFrames = engine->world().time().frameCount();
   engine->input().PointerDown({size.x / 2, size.y / 2});
   engine->input().PointerUp({size.x / 2, size.y / 2});
   for (int i = 0; i < 70; ++i) engine->Frame(1.0f / 60);
   EXPECT_EQ(engine->input().touchCount(), 0);
-  EXPECT_TRUE(earned);
+  EXPECT_EQ(engine->world().time().frameCount(), gameFrames);
+  EXPECT_TRUE(events.empty()) << "the reward waits for the game";
   EXPECT_EQ(countdown->GetComponent<Text>()->text, "Reward earned!");
 
   const float scale = std::min(size.x / 720, size.y / 1280);
@@ -53,8 +58,9 @@ TEST(AdOverlay, AShownAdCoversTheWindowWithACountdownUntilItsCrossIsPressed) {
   engine->input().PointerDown(cross);
   engine->input().PointerUp(cross);
   engine->Frame(1.0f / 60);
+  EXPECT_FALSE(countdown->activeInHierarchy()) << "the card went with the press";
   engine->Frame(1.0f / 60);
-  EXPECT_TRUE(closed);
+  EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
   EXPECT_EQ(engine->world().Find("/AdOverlay"), nullptr);
 }
 

@@ -31,7 +31,7 @@ void SimulatedAdNetwork::Load(const std::shared_ptr<AdObject>& ad) {
         banners_.push_back(std::static_pointer_cast<BannerView>(ad));
       break;
   }
-  loads_.push_back({ad, loadSeconds_});
+  loads_.push_back({ad, loadSeconds_, !online()});
 }
 
 void SimulatedAdNetwork::Show(const std::shared_ptr<AdObject>& ad) {
@@ -92,6 +92,11 @@ void SimulatedAdNetwork::PointerReleased(Vector2 position, Vector2 windowSize) {
 void SimulatedAdNetwork::InputSnapshot(World& world) { Tick(world.time().unscaledDeltaTime()); }
 
 void SimulatedAdNetwork::Tick(float dt) {
+  Advance(dt);
+  Deliver();
+}
+
+void SimulatedAdNetwork::Advance(float dt) {
   if (showing_) {
     showingSecondsLeft_ = std::max(0.0f, showingSecondsLeft_ - dt);
     if (showingSecondsLeft_ == 0) {
@@ -113,18 +118,21 @@ void SimulatedAdNetwork::Tick(float dt) {
   for (const PendingLoad& load : done) {
     auto ad = load.ad.lock();
     if (!ad || ad->destroyed()) continue;
-    if (fill_) {
+    if (fill_ && !load.askedOffline && online()) {
       SetLoaded(*ad, true);
       Queue([weak = load.ad] {
         if (auto a = weak.lock()) a->OnAdLoaded.Invoke();
       });
     } else {
-      Queue([weak = load.ad] {
-        if (auto a = weak.lock()) a->OnAdFailedToLoad.Invoke(AdError{"no fill"});
+      const char* why = fill_ ? "no network" : "no fill";
+      Queue([weak = load.ad, why] {
+        if (auto a = weak.lock()) a->OnAdFailedToLoad.Invoke(AdError{why});
       });
     }
   }
+}
 
+void SimulatedAdNetwork::Deliver() {
   // In the order they were raised; what the handlers raise now goes out at the next tick.
   std::deque<std::function<void()>> due;
   due.swap(events_);

@@ -5,14 +5,19 @@
 //  - Initialize: ready at the next frame;
 //  - loads that take loadSeconds of real (unscaled) frame time, then fill or fail by the fill
 //    switch; banners show themselves once loaded;
+//  - no network, no ads: a load asked for or completing while the device is unreachable fails
+//    (its failed-to-load event), and loads work again once the network is back;
 //  - a shown interstitial or rewarded video covers the screen with a countdown of
 //    countdownSeconds and a close button (the ScreenCover the input gives every press to);
 //    a rewarded video earns its reward when the countdown ends; closing it earlier earns none;
+//  - while one is on screen it holds the game, as an ad does that takes a phone's screen from
+//    the app: the countdown and the loads go on in held frames, but their events wait and reach
+//    the game, in the order they happened, in the first frame it runs again;
 //  - answers from a script (Answer: earn, close, fail), and an auto-close for unattended runs;
 //  - counters since launch for the scenario runner's dump.
 // Leaves out:
 //  - real creatives, clicks through to a store page, frequency capping by the network.
-// Events are queued and delivered at the input step of the next frame (the main thread);
+// Events are queued and delivered at the input step of the next game frame (the main thread);
 // ticking uses unscaled time, because an ad loads and plays while the game's time stands still.
 // A queued show, reward or close event keeps its ad alive until delivered, as an SDK does: a
 // reward handler that replaces the ad object with a fresh request still gets the close after.
@@ -57,6 +62,8 @@ class SimulatedAdNetwork final : public AdService, public FrameSystem, public Sc
   void SetCountdownSeconds(float seconds) { countdownSeconds_ = seconds; }
   // Unattended runs: an ad closes itself once its countdown has run out.
   void SetAutoClose(bool autoClose) { autoClose_ = autoClose; }
+  // Whether the device reaches the internet; unset: always.
+  void SetReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
 
   // ---- what is on screen ----
   std::optional<OnScreen> onScreen() const;
@@ -75,7 +82,10 @@ class SimulatedAdNetwork final : public AdService, public FrameSystem, public Sc
 
   // ---- FrameSystem: delivers events and advances loads and countdowns (step 4) ----
   void InputSnapshot(World& world) override;
-  // For tests and tools without a world.
+  bool HoldsGame() const override { return coversScreen(); }
+  // Loads and the countdown go on; their events wait for the game.
+  void HeldFrame(World& /*world*/, float unscaledDt) override { Advance(unscaledDt); }
+  // For tests and tools without a world: Advance, then deliver what is queued.
   void Tick(float unscaledDt);
 
  protected:
@@ -87,16 +97,21 @@ class SimulatedAdNetwork final : public AdService, public FrameSystem, public Sc
   struct PendingLoad {
     std::weak_ptr<AdObject> ad;
     float secondsLeft;
+    bool askedOffline;
   };
 
   void Queue(std::function<void()> event) { events_.push_back(std::move(event)); }
   void Close(bool earn);
   void EarnReward();
+  void Advance(float unscaledDt);
+  void Deliver();
+  bool online() const { return !reachable_ || reachable_(); }
 
   bool fill_ = true;
   float loadSeconds_ = 0.5f;
   float countdownSeconds_ = 5.0f;
   bool autoClose_ = false;
+  std::function<bool()> reachable_;
   std::vector<PendingLoad> loads_;
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::shared_ptr<AdObject> showing_;  // held while on screen, as a real SDK holds its activity

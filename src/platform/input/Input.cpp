@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <utility>
+
 #include "platform/ui/HitTest.h"
 
 namespace td {
@@ -27,6 +29,7 @@ void Input::InputSnapshot(World& world) {
   pendingKeys_.clear();
 
   beganThisFrame_ = endedThisFrame_ = canceledThisFrame_ = false;
+  canceledThisFrame_ = std::exchange(cancelOnResume_, false);
   lastSnapshotPosition_ = touch_.position;
   while (!events_.empty() && Apply(world, events_.front())) events_.pop_front();
 
@@ -40,6 +43,22 @@ void Input::InputSnapshot(World& world) {
   else if (canceledThisFrame_) touch_.phase = TouchPhase::Canceled;
   else if (touch_.deltaPosition.x != 0 || touch_.deltaPosition.y != 0) touch_.phase = TouchPhase::Moved;
   else touch_.phase = TouchPhase::Stationary;
+}
+
+void Input::HeldFrame(World& world, float) {
+  pendingKeys_.clear();
+  beganThisFrame_ = endedThisFrame_ = canceledThisFrame_ = false;
+  if (owner_ == Owner::Game) cancelOnResume_ = true;
+  if (owner_ != Owner::Cover) {
+    owner_ = Owner::None;
+    pressedButton_ = nullptr;
+  }
+  // With the game's touch gone no event waits for a game frame; once the cover is down (its
+  // close button was pressed) the rest waits for the game, which may hold buttons again.
+  while (!events_.empty() && cover_ && cover_->coversScreen()) {
+    Apply(world, events_.front());
+    events_.pop_front();
+  }
 }
 
 bool Input::Apply(World& world, const Event& event) {

@@ -9,7 +9,9 @@
 //  - a press that lands on an active, enabled canvas button belongs to that button: it never
 //    enters the touch list, and the button is pressed when the pointer is released over the
 //    same button, as a finger would;
-//  - a screen cover (a full-screen ad) takes every press while it is up;
+//  - a screen cover (a full-screen ad) takes every press while it is up; while it holds the
+//    game (held frames), the game's own touch is cancelled and a button half-pressed before it
+//    came up is let go, as a phone does when another screen takes over;
 //  - key-down queries: true in the one frame after the key went down.
 // Leaves out:
 //  - more than one finger (the game only ever reads touch 0);
@@ -76,6 +78,8 @@ class Input final : public FrameSystem {
   int buttonPresses() const { return buttonPresses_; }
 
   void InputSnapshot(World& world) override;
+  // Held frames: presses go to the cover; the game sees nothing until it runs again.
+  void HeldFrame(World& world, float unscaledDt) override;
 
  private:
   enum class EventType { Down, Move, Up, Cancel };
@@ -101,6 +105,7 @@ class Input final : public FrameSystem {
   bool beganThisFrame_ = false;
   bool endedThisFrame_ = false;
   bool canceledThisFrame_ = false;
+  bool cancelOnResume_ = false;  // the game's touch was taken away during held frames
   Vector2 lastSnapshotPosition_;
   int buttonPresses_ = 0;
 };

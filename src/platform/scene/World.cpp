@@ -407,7 +407,17 @@ void World::RunLateUpdates() {
   }
 }
 
+bool World::gameHeld() const {
+  return std::any_of(systems_.begin(), systems_.end(), [](const FrameSystem* s) { return s->HoldsGame(); });
+}
+
 void World::Frame(float unscaledDt) {
+  ++appFrames_;
+  if (gameHeld()) {
+    const float dt = std::clamp(unscaledDt, 0.0f, Time::kMaxFrameTime);
+    for (FrameSystem* s : systems_) s->HeldFrame(*this, dt);
+    return;
+  }
   time_.Advance(unscaledDt);                                              // 1
   RunPendingStarts();                                                     // 2
   RunFixedSteps();                                                        // 3

@@ -22,6 +22,13 @@
 //
 // Loops over objects and components take their count first: what is created during a step
 // joins from the next step on, and what is destroyed is skipped only once it is gone.
+//
+// A held frame: while a system holds the game (a full-screen ad covers the app, as it does on a
+// phone, where the ad takes the screen from the app), a frame runs none of the steps above. No
+// time passes, scaled or unscaled; no Start, physics step, Update, routine, agent, destruction
+// or scene load happens. Only each system's HeldFrame runs, in the systems' order: the input
+// hands presses to what covers the screen, the ad counts down, the window draws it. Whether a
+// frame is held is decided once, as it begins.
 
 #include <functional>
 #include <memory>
@@ -52,6 +59,10 @@ class FrameSystem {
   virtual void Render(World& /*world*/) {}                  // step 9
   // After step 12, with the new scene in place (a renderer may drop its caches here).
   virtual void FrameEnded(World& /*world*/) {}
+  // True while this system keeps the game from advancing (see "A held frame" above).
+  virtual bool HoldsGame() const { return false; }
+  // The whole of a held frame. [Limit: 0 <= unscaledDt <= 1/3] seconds of the app's clock.
+  virtual void HeldFrame(World& /*world*/, float /*unscaledDt*/) {}
 };
 
 using SceneBuilder = std::function<void(World&)>;
@@ -113,9 +124,15 @@ class World {
   // Loads now; for the first scene of a launch, outside any frame.
   void LoadSceneNow(int index);
   int sceneIndex() const { return sceneIndex_; }
+  // A load was asked for in this frame and happens at its end.
+  bool sceneLoadPending() const { return requestedScene_ >= 0; }
 
   // ---- frame ----
   void Frame(float unscaledDt);
+  // Whether a system holds the game now: the next frame would be a held one.
+  bool gameHeld() const;
+  // Frames of the app, held ones included (time().frameCount() counts the game's frames only).
+  uint64_t appFrameCount() const { return appFrames_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   RoutineScheduler& routines() { return routines_; }
@@ -198,6 +215,7 @@ class World {
   int requestedScene_ = -1;
 
   Time time_;
+  uint64_t appFrames_ = 0;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;
   std::vector<FrameSystem*> systems_;

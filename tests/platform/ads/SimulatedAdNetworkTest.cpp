@@ -119,6 +119,47 @@ TEST_F(AdFixture, TheCloseStillArrivesWhenTheRewardHandlerReplacedTheAd) {
   EXPECT_EQ(log, (std::vector<std::string>{"r:earned", "r:closed"}));
 }
 
+TEST_F(AdFixture, WhileOnScreenItHoldsTheGameAndItsEventsWaitForItInTheirOrder) {
+  World world;
+  auto video = LoadedRewarded();
+  auto next = network.CreateInterstitial("interstitial-unit");
+  Record(*next, "i");
+  log.clear();
+  video->Show();
+  EXPECT_TRUE(network.HoldsGame());
+  next->LoadAd(AdRequest{});
+  for (int i = 0; i < 11; ++i) network.HeldFrame(world, kTick);
+  EXPECT_EQ(network.onScreen()->secondsLeft, 0) << "the countdown ran in held frames";
+  EXPECT_TRUE(next->IsLoaded()) << "and so did the load";
+  EXPECT_TRUE(log.empty()) << "but no event reached the game";
+  network.Answer(AdAnswer::Close);
+  EXPECT_FALSE(network.HoldsGame());
+  Ticks(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"i:loaded", "r:earned", "r:closed"}));
+}
+
+TEST_F(AdFixture, NothingLoadsWithoutANetwork) {
+  struct Case {
+    bool onlineWhenAsked, onlineWhenDone;
+    const char* event;
+  };
+  bool online = true;
+  network.SetReachability([&online] { return online; });
+  for (const Case c : {Case{false, false, "r:failedToLoad"}, Case{false, true, "r:failedToLoad"},
+                       Case{true, false, "r:failedToLoad"}, Case{true, true, "r:loaded"}}) {
+    SCOPED_TRACE(testing::Message() << c.onlineWhenAsked << c.onlineWhenDone);
+    online = c.onlineWhenAsked;
+    auto ad = network.CreateRewarded("rewarded-unit");
+    Record(*ad, "r");
+    log.clear();
+    ad->LoadAd(AdRequest{});
+    online = c.onlineWhenDone;
+    Ticks(4);
+    EXPECT_EQ(log, (std::vector<std::string>{c.event}));
+    EXPECT_EQ(ad->IsLoaded(), c.event == std::string("r:loaded"));
+  }
+}
+
 TEST_F(AdFixture, TheCloseCrossInTheTopRightCornerClosesTheAd) {
   auto ad = LoadedRewarded();
   ad->Show();

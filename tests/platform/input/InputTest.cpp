@@ -151,6 +151,45 @@ TEST_F(InputFixture, AScreenCoverTakesEveryPressWhileItIsUp) {
   EXPECT_EQ(cover.releases, 2);
 }
 
+// The cover as a system that holds the game while it is up, as the ad network does.
+struct HoldingCover : Cover, FrameSystem {
+  bool HoldsGame() const override { return up; }
+};
+
+TEST_F(InputFixture, ACoverThatHoldsTheGameCancelsItsTouchAndLetsGoOfAHalfPressedButton) {
+  Counter& counter = AddButton();
+  HoldingCover cover;
+  cover.up = false;
+  input.SetScreenCover(&cover);
+  world.AddSystem(cover);
+  input.PointerDown({360, 500});
+  Frame();
+  ASSERT_EQ(input.touchCount(), 1);
+
+  cover.up = true;
+  input.PointerMove({400, 500});
+  input.PointerUp({400, 500});
+  input.PointerDown({360, 700});
+  input.PointerUp({360, 700});
+  Frame();
+  EXPECT_EQ(cover.releases, 1) << "the press made while it was up is the cover's";
+  cover.up = false;
+  Frame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled) << "the game learns its touch was taken";
+  Frame();
+  EXPECT_EQ(input.touchCount(), 0);
+
+  input.PointerDown({360, 100});  // on the button
+  Frame();
+  cover.up = true;
+  input.PointerUp({360, 100});
+  Frame();
+  cover.up = false;
+  Frame();
+  EXPECT_EQ(counter.presses, 0) << "a release behind the cover presses nothing";
+}
+
 TEST_F(InputFixture, AKeyIsDownForOneFrame) {
   input.KeyDown(Key::F);
   Frame();

@@ -261,5 +261,70 @@ TEST(SharedInstances, FoundElseCreatedUnderTheClassNameAndEmptyAfterALoad) {
   EXPECT_EQ(&SharedInstance<Service>(world, "Service"), &created);
 }
 
+// A full-screen ad holds the game: a held frame runs only the systems' HeldFrame.
+struct Holder : FrameSystem {
+  bool hold = false;
+  int heldFrames = 0;
+  bool HoldsGame() const override { return hold; }
+  void HeldFrame(World&, float) override { ++heldFrames; }
+};
+
+struct Ticker : Behaviour<Ticker> {
+  TD_COMPONENT(Ticker)
+  int updates = 0, nextFrames = 0, waits = 0;
+  void Start() override {
+    StartRoutine(EveryFrame());
+    StartRoutine(EveryTenthOfASecond());
+  }
+  void Update() override { ++updates; }
+  Routine EveryFrame() {
+    for (;;) {
+      co_await NextFrame();
+      ++nextFrames;
+    }
+  }
+  Routine EveryTenthOfASecond() {
+    for (;;) {
+      co_await WaitSeconds(0.1f);
+      ++waits;
+    }
+  }
+};
+
+TEST(HeldFrames, NothingOfTheGameAdvancesWhileASystemHoldsItAndAllOfItGoesOnAfter) {
+  World world;
+  Holder holder;
+  world.AddSystem(holder);
+  world.RegisterScene(1, "next", [](World& w) { w.Create("NextScene"); });
+  Ticker& ticker = world.Create("Ticker").AddComponent<Ticker>();
+  RunFrames(world, 30);
+  const int updates = ticker.updates, nextFrames = ticker.nextFrames, waits = ticker.waits;
+  const double time = world.time().time(), unscaled = world.time().unscaledTime();
+
+  holder.hold = true;
+  world.Create("Late").AddComponent<Ticker>();  // its Start waits for the game
+  world.Destroy(*world.Find("/Ticker"));
+  world.LoadScene(1);
+  RunFrames(world, 120);
+  EXPECT_EQ(holder.heldFrames, 120);
+  EXPECT_EQ(world.appFrameCount(), 150u);
+  EXPECT_EQ(world.time().frameCount(), 30u);
+  EXPECT_EQ(world.time().time(), time);
+  EXPECT_EQ(world.time().unscaledTime(), unscaled);
+  EXPECT_EQ(ticker.updates, updates);
+  EXPECT_EQ(ticker.nextFrames, nextFrames);
+  EXPECT_EQ(ticker.waits, waits);
+  EXPECT_EQ(world.Find("/Late")->GetComponent<Ticker>()->updates, 0);
+  EXPECT_NE(world.Find("/Ticker"), nullptr) << "nor is anything destroyed";
+  EXPECT_EQ(world.Find("/NextScene"), nullptr) << "nor a scene loaded";
+
+  holder.hold = false;
+  RunFrames(world, 1);
+  EXPECT_EQ(holder.heldFrames, 120);
+  EXPECT_EQ(world.Find("/Ticker"), nullptr);
+  EXPECT_NE(world.Find("/NextScene"), nullptr);
+  EXPECT_EQ(world.time().frameCount(), 31u);
+}
+
 }  // namespace
 }  // namespace td::test
