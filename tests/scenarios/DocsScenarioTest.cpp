@@ -113,14 +113,31 @@ TEST(DocsScenarios, ThreeRunsWithFillShowAnInterstitialAtTheThirdSession) {
   EXPECT_EQ(Of(lines, "ad").at(0)["kind"], "interstitial");
 }
 
-TEST(DocsScenarios, TheFinishBonusPaysTheMultiplierAndMovesOnThreeSecondsLater) {
+TEST(DocsScenarios, TheFinishBonusWaitsForItsVideoThenPaysTheMultiplierAndMovesOnThreeSecondsLater) {
   const auto lines = RunScenario("finish-bonus", "--autoplay --seed 2");
   const auto stores = Of(lines, "store");
-  ASSERT_EQ(stores.size(), 5u);
+  ASSERT_EQ(stores.size(), 7u);
   const int before = stores[0]["TotalCoins"].get<int>(), extra = stores[1]["CurrentEarn"].get<int>();
-  EXPECT_EQ(stores[2]["TotalCoins"].get<int>(), before + extra);
-  EXPECT_TRUE(stores[3]["LevelC"].is_null()) << "not yet at 2.9 s";
-  EXPECT_EQ(stores[4]["LevelC"], 1);
+  EXPECT_EQ(stores[2]["TotalCoins"], before) << "nothing is credited while the video is open";
+  EXPECT_TRUE(stores[3]["LevelC"].is_null()) << "nor is the next level loaded";
+  EXPECT_EQ(stores[4]["TotalCoins"].get<int>(), before + extra);
+  EXPECT_TRUE(stores[5]["LevelC"].is_null()) << "not yet at 2.9 s";
+  EXPECT_EQ(stores[6]["LevelC"], 1);
+}
+
+TEST(DocsScenarios, SixCleanFinishesOnBareTracksShowTheInterstitialsOfSessionsThreeAndSix) {
+  const auto lines = RunScenario("six-finishes-interstitials",
+                                 "--autoplay --seed 2 --levels " + std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/bare-levels.json");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(dumps[k]["store"]["PlayedSession"], 3 * (k + 1));
+    EXPECT_EQ(dumps[k]["store"]["TotalPlayCount"], 3 * (k + 1)) << "every run a finish";
+    EXPECT_EQ(dumps[k]["ads"]["interstitialShown"], k + 1);
+    EXPECT_LT(dumps[k]["time"].get<double>() * 60, dumps[k]["frame"].get<double>()) << "the ad held the game";
+  }
+  for (const auto& answer : Of(lines, "ad")) EXPECT_EQ(answer["kind"], "interstitial");
 }
 
 TEST(DocsScenarios, RemoteSettingsFromALoopbackServerReachTheStore) {

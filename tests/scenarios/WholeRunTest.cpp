@@ -1,57 +1,14 @@
 // Whole runs of the real binary: options, headless frames and scenario scripts.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
+#include "support/WholeRun.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace td {
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-struct WholeRun : ::testing::Test {
-  std::filesystem::path dir;
-  WholeRun() {
-    dir = std::filesystem::temp_directory_path() /
-          ("troopdash-run-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~WholeRun() override { std::filesystem::remove_all(dir); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name) << text;
-    return (dir / name).string();
-  }
-  RunResult Run(const std::string& args) {
-    const std::string errFile = (dir / "stderr.txt").string();
-    const std::string command = std::string(TROOPDASH_BINARY) + " " + args + " 2>" + errFile;
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
-    return result;
-  }
-  std::string DataDir() const { return "--data-dir " + (dir / "data").string(); }
-};
+using test::RunResult;
+using test::WholeRun;
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -181,17 +138,10 @@ std::string CheckTable(std::initializer_list<int> lost) {
   return text + "]}\n";
 }
 
-std::vector<nlohmann::json> JsonLines(const std::string& out) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
-
 TEST_F(WholeRun, CheckLevelsReportsEveryRecordAndExitsByWhetherAllWereWon) {
   const RunResult won = Run("--check-levels --troop-level 2 --levels " + Write("bare.json", CheckTable({})) + " --chart " + (dir / "c.svg").string());
   EXPECT_EQ(won.exitCode, 0) << won.err;
-  const auto lines = JsonLines(won.out);
+  const auto lines = test::Reports(won.out);
   ASSERT_EQ(lines.size(), 41u) << won.out;
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(lines[static_cast<size_t>(i)]["level"], i);
@@ -207,7 +157,7 @@ TEST_F(WholeRun, CheckLevelsReportsEveryRecordAndExitsByWhetherAllWereWon) {
 
   const RunResult lost = Run("--check-levels --troop-level 1 --levels " + Write("lost.json", CheckTable({7})));
   EXPECT_EQ(lost.exitCode, 1) << lost.err;
-  const auto lostLines = JsonLines(lost.out);
+  const auto lostLines = test::Reports(lost.out);
   ASSERT_EQ(lostLines.size(), 41u) << lost.out;
   EXPECT_EQ(lostLines[7]["result"], "failed");
   EXPECT_EQ(lostLines[7]["failedAt"], "Enemy");
