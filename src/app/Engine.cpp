@@ -7,6 +7,7 @@
 
 #include "app/AdOverlay.h"
 #include "app/Autoplay.h"
+#include "app/Recorder.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
 #include "platform/audio/Audio.h"
@@ -107,6 +108,8 @@ std::unique_ptr<Engine> Engine::CreateInMemory(std::string& error) {
 }
 
 void Engine::Launch(int sceneIndex) {
+  device_.PinReachability();
+  if (recorder_) recorder_->Launch(sceneIndex);
   launched_ = true;
   world_->LoadSceneNow(sceneIndex);
 }
@@ -117,10 +120,29 @@ void Engine::EnableAutoplay(std::FILE* progress, const AutoplayStyle& style) {
   autoplay_ = std::make_unique<Autoplay>(progress, style);
 }
 
+void Engine::Record(std::unique_ptr<Recorder> recorder, ReplayHeader header) {
+  recorder_ = std::move(recorder);
+  recorder_->Start(*this, std::move(header));
+}
+
+void Engine::WriteStore(const std::string& key, int32_t value) {
+  if (recorder_) recorder_->StoreWritten(key, value);
+  store_->Write(key, value);
+}
+
+std::optional<AdKind> Engine::AnswerAd(AdAnswer answer) {
+  if (recorder_) recorder_->AdAnswered(answer);
+  return ads_.Answer(answer);
+}
+
 void Engine::Frame(float seconds) {
   // The bot is a player: it waits while an ad holds the game.
   if (autoplay_ && !world_->gameHeld()) autoplay_->Step(*world_, input_);
+  // One reachability answer for the whole frame, the one a recording writes down.
+  device_.PinReachability();
+  if (recorder_) recorder_->FrameBegins(seconds);
   world_->Frame(seconds);
+  if (recorder_) recorder_->FrameEnded();
   store_->Commit();
   TakeScheduledScreenshot();
 }

@@ -29,6 +29,8 @@ namespace td {
 class AdOverlay;
 class Autoplay;
 struct AutoplayStyle;
+class Recorder;
+struct ReplayHeader;
 struct Data;
 class Audio;
 class BulletPhysics;
@@ -83,6 +85,13 @@ class Engine {
   void EnableAutoplay(std::FILE* progress);
   void EnableAutoplay(std::FILE* progress, const AutoplayStyle& style);
   const Autoplay* autoplay() const { return autoplay_.get(); }
+  // From now on the session is written down by `recorder` (see Recorder.h); `header` says how
+  // it was started.
+  void Record(std::unique_ptr<Recorder> recorder, ReplayHeader header);
+  Recorder* recorder() { return recorder_.get(); }
+  // What a script does from outside the game, written down when recording.
+  void WriteStore(const std::string& key, int32_t value);
+  std::optional<AdKind> AnswerAd(AdAnswer answer);
   // Window mode: save a picture of the screen at the end of the frame that reaches `seconds`
   // of app frames (60 a second, held ones included); a script plays on meanwhile.
   void ScheduleScreenshot(std::string path, double seconds);
@@ -97,6 +106,7 @@ class Engine {
   void TakeScheduledScreenshot();
 
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<Recorder> recorder_;
   std::string screenshotPath_;
   uint64_t screenshotFrame_ = 0;
   bool screenshotOk_ = true;

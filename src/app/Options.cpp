@@ -13,7 +13,7 @@ const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this help and exit"},
       {"--headless", nullptr, "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
-      {"--frames", "N", "headless: run N frames, then exit (default 60 without --script)"},
+      {"--frames", "N", "run N frames, then exit (headless: default 60 without --script)"},
       {"--script", "FILE", "run a scenario script headless and print its reports as JSON lines (see below)"},
       {"--data-dir", "DIR", "folder of the save file (default: $XDG_DATA_HOME/troopdash or ~/.local/share/troopdash)"},
       {"--remote-config", "URL|FILE", "where the remote settings come from (default: data/remote-config.json)"},
@@ -30,6 +30,9 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--troop-level", "K", "with --check-levels: every record once at troop level K, without upgrades"},
       {"--careless", nullptr, "with --check-levels: the bot neither steers nor buys upgrades"},
       {"--chart", "FILE.svg", "with --check-levels: also draw troops at the finish and run length per record"},
+      {"--record", "FILE", "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
+      {"--replay", "FILE", "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded"},
+      {"--window", nullptr, "with --replay or --autoplay: play in a window, on the clock"},
   };
   return table;
 }
@@ -122,6 +125,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!ParseWhole(value, level) || level < 1 || level > kMaxCheckTroopLevel)
         return bad("--troop-level needs a troop level from 1 to " + std::to_string(kMaxCheckTroopLevel) + ", not '" + text + "'");
       options.troopLevel = static_cast<int>(level);
+    } else if (arg == "--window") {
+      options.window = true;
     } else if (arg == "--level") {
       long level = 0;
       if (!ParseWhole(value, level) || level < 0 || level > 1000000) return bad("--level needs a level index (0 or more), not '" + text + "'");
@@ -154,6 +159,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--chart") {
       if (!text.ends_with(".svg")) return bad("--chart writes an SVG file: '" + text + "' does not end in .svg");
       options.chart = text;
+    } else if (arg == "--record") {
+      options.record = text;
+    } else if (arg == "--replay") {
+      options.replay = text;
     } else if (arg == "--screenshot") {
       if (!text.ends_with(".png")) return bad("--screenshot writes a PNG file: '" + text + "' does not end in .png");
       options.screenshot = text;
@@ -175,6 +184,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level))
     return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot and --level");
   if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
+  if (options.window && options.headless) return bad("--window and --headless exclude each other");
+  if (options.window && ((options.replay.empty() && !options.autoplay) || !options.script.empty() || !options.screenshot.empty()))
+    return bad("--window goes with --replay or --autoplay (a script or a screenshot decides its own window)");
+  if (!options.replay.empty()) {
+    // Everything else that shapes a run comes from the file.
+    const bool shaped = !options.script.empty() || options.autoplay || !options.record.empty() || !options.screenshot.empty() ||
+                        !options.scene.empty() || options.seed || options.level || options.frames || options.noAdFill || options.checkLevels ||
+                        options.offline || !options.remoteConfig.empty() || !options.dataDir.empty();
+    if (shaped) return bad("--replay takes only --window and --levels: the rest of the run comes from the replay file");
+  }
   return options;
 }
 

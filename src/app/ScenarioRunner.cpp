@@ -216,7 +216,7 @@ void ScenarioRunner::Report(const std::string& json) {
 bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
   Input& input = engine_.input();
   switch (c.op) {
-    case ScenarioOp::StoreSet: engine_.store().Write(c.text, c.value); break;
+    case ScenarioOp::StoreSet: engine_.WriteStore(c.text, c.value); break;
     case ScenarioOp::StoreGet: {
       const auto value = engine_.store().Read(c.text);
       Json j;
@@ -272,7 +272,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       const AdAnswer answer = c.op == ScenarioOp::AdEarn ? AdAnswer::Earn
                               : c.op == ScenarioOp::AdClose ? AdAnswer::Close
                                                             : AdAnswer::Fail;
-      const auto kind = engine_.ads().Answer(answer);
+      const auto kind = engine_.AnswerAd(answer);
       Json j;
       j["ad"]["answered"] = kind.has_value();
       j["ad"]["kind"] = kind ? Json(AdKindName(*kind)) : Json(nullptr);
@@ -339,8 +339,10 @@ std::string ScenarioRunner::Inspect(const std::string& path) {
   return Line(j);
 }
 
-std::string ScenarioRunner::Dump() {
-  World& world = engine_.world();
+std::string ScenarioRunner::Dump() { return DumpReport(engine_); }
+
+std::string DumpReport(Engine& engine) {
+  World& world = engine.world();
   Json d;
   // Frames of the app, as the script counts them; "time" is the game's, which an ad holds still.
   d["frame"] = world.appFrameCount();
@@ -348,19 +350,19 @@ std::string ScenarioRunner::Dump() {
   d["timeScale"] = Short(world.time().timeScale());
   d["scene"] = world.sceneIndex();
   Json store = Json::object();
-  for (const auto& [key, value] : engine_.store().All()) store[key] = value;
+  for (const auto& [key, value] : engine.store().All()) store[key] = value;
   d["store"] = std::move(store);
   GameObject* origin = world.Find("/PlayerOrigin");
   d["troops"] = origin ? Json(origin->transform().childCount() - 2) : Json(nullptr);
   d["origin"] = origin ? Vec(origin->transform().position()) : Json(nullptr);
-  const AdCounters& ads = engine_.ads().counters();
+  const AdCounters& ads = engine.ads().counters();
   d["ads"] = Json{{"interstitialShown", ads.interstitialShown},
                   {"rewardedShown", ads.rewardedShown},
-                  {"bannerShown", engine_.ads().bannerShown()},
+                  {"bannerShown", engine.ads().bannerShown()},
                   {"requested", Json{{"interstitial", ads.requestedInterstitial},
                                      {"rewarded", ads.requestedRewarded},
                                      {"banner", ads.requestedBanner}}}};
-  d["vibrations"] = engine_.device().vibrations();
+  d["vibrations"] = engine.device().vibrations();
   Json j;
   j["dump"] = std::move(d);
   return Line(j);

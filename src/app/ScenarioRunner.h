@@ -64,6 +64,9 @@ class ScenarioRunner {
   bool quit_ = false;
 };
 
+// The dump command's report, one JSON object on one line.
+std::string DumpReport(Engine& engine);
+
 // Runs a script file headless: 0 at its end or at quit, 2 with one line on stderr for a file
 // that cannot be read or a bad line.
 int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out);

@@ -15,6 +15,8 @@
 #include "app/Engine.h"
 #include "app/LevelCheck.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
@@ -116,10 +118,14 @@ int RunLevelCheck(const td::Options& options, std::shared_ptr<const td::Data> ta
   return allWon ? 0 : 1;
 }
 
-int RunWindow(td::Engine& engine) {
+// Frames on the clock until the window is closed, or N frames; with the bot, until its runs
+// have ended as headless.
+int RunWindow(td::Engine& engine, std::optional<long> frames, bool bot) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (engine.PumpEvents()) {
+  for (long i = 0; !frames || i < *frames; ++i) {
+    if (bot && !frames && engine.autoplay()->runsEnded() >= kAutoplayRuns) break;
+    if (!engine.PumpEvents()) break;
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();  // the world caps it at 1/3 s
     last = now;
@@ -128,6 +134,14 @@ int RunWindow(td::Engine& engine) {
   }
   return 0;
 }
+
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  return line;
+}
+
+int Run(td::Engine& engine, const td::Options& o, int first, bool unattended, bool headless);
 
 }  // namespace
 
@@ -142,6 +156,15 @@ int main(int argc, char** argv) {
     std::fputs(td::HelpText().c_str(), stdout);
     return 0;
   }
+  if (!options->replay.empty()) {
+    td::ReplayOptions replay{options->replay, options->window, options->levels};
+    if (replay.window && !HasDisplay()) {
+      std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): replaying headless\n");
+      replay.window = false;
+    }
+    return td::RunReplay(replay, std::cout);
+  }
+
   // The game never starts on a level table it could not read whole.
   const std::string levelsPath = options->levels.empty() ? td::DefaultLevelTablePath() : options->levels;
   td::LevelTableLoad levels = td::LoadLevelTable(levelsPath);
@@ -158,7 +181,7 @@ int main(int argc, char** argv) {
   if (options->checkLevels) return RunLevelCheck(*options, levels.table);
 
   const bool screenshot = !options->screenshot.empty();
-  bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot);
+  bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot && !options->window);
   bool unattended = false;
   if (!headless && !screenshot && !HasDisplay()) {
     std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay\n");
@@ -176,6 +199,8 @@ int main(int argc, char** argv) {
   settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();
   settings.levelTable = levels.table;
   settings.level = options->level;
+  const std::filesystem::path dataDir = settings.dataDir;
+  const uint64_t seed = settings.seed;
   auto engine = td::Engine::Create(std::move(settings), error);
   if (!engine) {
     std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
@@ -191,25 +216,57 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (options->noAdFill) engine->ads().SetFill(false);
-  // The bot plays in every mode: headless, in a script, in a screenshot.
-  if (options->autoplay || unattended) engine->EnableAutoplay(options->script.empty() ? stdout : stderr);
+  // A window session is always written down, so that "send us your last run" is one file.
+  const bool session = !headless && !screenshot;
+  if (!options->record.empty() || session) {
+    std::vector<std::filesystem::path> files;
+    if (!options->record.empty()) files.push_back(options->record);
+    auto recorder = td::Recorder::Open(files, error);
+    if (!recorder) {
+      std::fprintf(stderr, "troopdash: --record: %s\n", error.c_str());
+      return 2;
+    }
+    if (session) recorder->AlsoWrite(dataDir / "last.replay");
+    td::ReplayHeader header;
+    header.args = CommandLine(argc, argv);
+    header.levelsPath = std::filesystem::absolute(levelsPath).lexically_normal().string();
+    header.levelsHash = td::HashFile(levelsPath).value_or(0);
+    header.seed = seed;
+    header.level = options->level;
+    header.remoteSource = options->remoteConfig.empty() ? td::Engine::DefaultRemoteConfig() : options->remoteConfig;
+    engine->Record(std::move(recorder), std::move(header));
+  }
+  const int rc = Run(*engine, *options, first, unattended, headless);
+  if (td::Recorder* recorder = engine->recorder()) recorder->Finish(td::DumpReport(*engine));
+  return rc;
+}
 
-  if (!options->script.empty()) {
-    if (screenshot) engine->ScheduleScreenshot(options->screenshot, options->at.value_or(2.0));
-    const int rc = td::RunScenarioFile(*engine, options->script, first, std::cout);
-    return rc == 0 && !engine->screenshotOk() ? 1 : rc;
+namespace {
+
+int Run(td::Engine& engine, const td::Options& o, int first, bool unattended, bool headless) {
+  const bool screenshot = !o.screenshot.empty();
+  if (o.noAdFill) engine.ads().SetFill(false);
+  // The bot plays in every mode: headless, in a script, in a screenshot.
+  if (o.autoplay || unattended) engine.EnableAutoplay(o.script.empty() ? stdout : stderr);
+
+  if (!o.script.empty()) {
+    if (screenshot) engine.ScheduleScreenshot(o.screenshot, o.at.value_or(2.0));
+    const int rc = td::RunScenarioFile(engine, o.script, first, std::cout);
+    return rc == 0 && !engine.screenshotOk() ? 1 : rc;
   }
 
-  engine->Launch(first);
-  if (unattended || (options->autoplay && !screenshot)) {
-    engine->ads().SetAutoClose(true);
-    return RunAutoplay(*engine, options->frames);
+  engine.Launch(first);
+  if (unattended || (o.autoplay && headless)) {
+    engine.ads().SetAutoClose(true);
+    return RunAutoplay(engine, o.frames);
   }
   if (headless) {
-    engine->ads().SetAutoClose(true);
-    return RunFrames(*engine, options->frames.value_or(60));
+    engine.ads().SetAutoClose(true);
+    return RunFrames(engine, o.frames.value_or(60));
   }
-  if (screenshot) return RunScreenshot(*engine, options->screenshot, options->at.value_or(2.0));
-  return RunWindow(*engine);
+  if (screenshot) return RunScreenshot(engine, o.screenshot, o.at.value_or(2.0));
+  if (o.autoplay) engine.ads().SetAutoClose(true);
+  return RunWindow(engine, o.frames, o.autoplay);
 }
+
+}  // namespace

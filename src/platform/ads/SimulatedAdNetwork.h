@@ -64,6 +64,7 @@ class SimulatedAdNetwork final : public AdService, public FrameSystem, public Sc
   void SetAutoClose(bool autoClose) { autoClose_ = autoClose; }
   // Whether the device reaches the internet; unset: always.
   void SetReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
+  bool autoClose() const { return autoClose_; }
 
   // ---- what is on screen ----
   std::optional<OnScreen> onScreen() const;

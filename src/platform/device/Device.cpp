@@ -12,6 +12,7 @@ void Device::Vibrate(int ms) {
 
 bool Device::isReachable() const {
   if (forced_) return *forced_;
+  if (pinned_) return *pinned_;
   // The game may ask every frame; the interface list changes on a human time scale.
   const auto now = std::chrono::steady_clock::now();
   if (!cached_ || now - cachedAt_ > std::chrono::seconds(1)) {
@@ -19,6 +20,12 @@ bool Device::isReachable() const {
     cachedAt_ = now;
   }
   return *cached_;
+}
+
+bool Device::PinReachability() {
+  pinned_.reset();
+  pinned_ = isReachable();
+  return *pinned_;
 }
 
 bool AnyNonLoopbackInterfaceUp() {

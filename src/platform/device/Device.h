@@ -5,7 +5,9 @@
 //  - Vibrate(ms): always recorded (scenarios and tests read the list), and handed to a rumble
 //    backend when one is installed (a connected gamepad in window mode);
 //  - reachability: any network interface up that is not a loopback, looked up at most once a
-//    second; SetReachable forces an answer (--offline, the scenario runner's network command).
+//    second; SetReachable forces an answer (--offline, the scenario runner's network command);
+//  - PinReachability: one answer for a whole frame, so every question inside it agrees (and a
+//    recording writes down the one answer the frame saw).
 // Leaves out:
 //  - telling a mobile network from a local one (the game only asks "none, or any").
 
@@ -29,11 +31,15 @@ class Device {
   // nullopt: ask the system again.
   void SetReachable(std::optional<bool> forced) { forced_ = forced; }
   std::optional<bool> forcedReachability() const { return forced_; }
+  // Asks the system (or the forced answer) once, and answers that until the next call; a
+  // forced answer set meanwhile still wins.
+  bool PinReachability();
 
  private:
   std::vector<int> vibrations_;
   Rumble rumble_;
   std::optional<bool> forced_;
+  std::optional<bool> pinned_;
   mutable std::optional<bool> cached_;
   mutable std::chrono::steady_clock::time_point cachedAt_;
 };

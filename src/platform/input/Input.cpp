@@ -6,11 +6,41 @@
 
 namespace td {
 
-void Input::PointerDown(Vector2 position) { events_.push_back({EventType::Down, position}); }
-void Input::PointerMove(Vector2 position) { events_.push_back({EventType::Move, position}); }
-void Input::PointerUp(Vector2 position) { events_.push_back({EventType::Up, position}); }
-void Input::PointerCancel() { events_.push_back({EventType::Cancel, touch_.position}); }
-void Input::KeyDown(Key key) { pendingKeys_.push_back(key); }
+void Input::PointerDown(Vector2 position) {
+  Heard(InputEvent::Type::Down, position);
+  events_.push_back({EventType::Down, position});
+}
+void Input::PointerMove(Vector2 position) {
+  Heard(InputEvent::Type::Move, position);
+  events_.push_back({EventType::Move, position});
+}
+void Input::PointerUp(Vector2 position) {
+  Heard(InputEvent::Type::Up, position);
+  events_.push_back({EventType::Up, position});
+}
+void Input::PointerCancel() {
+  Heard(InputEvent::Type::Cancel, {});
+  events_.push_back({EventType::Cancel, touch_.position});
+}
+void Input::KeyDown(Key key) {
+  Heard(InputEvent::Type::Key, {}, key);
+  pendingKeys_.push_back(key);
+}
+void Input::SetWindowSize(Vector2 sizePixels) {
+  Heard(InputEvent::Type::WindowSize, sizePixels);
+  windowSize_ = sizePixels;
+}
+
+void Input::Post(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::Down: PointerDown(event.value); break;
+    case InputEvent::Type::Move: PointerMove(event.value); break;
+    case InputEvent::Type::Up: PointerUp(event.value); break;
+    case InputEvent::Type::Cancel: PointerCancel(); break;
+    case InputEvent::Type::Key: KeyDown(event.key); break;
+    case InputEvent::Type::WindowSize: SetWindowSize(event.value); break;
+  }
+}
 
 Touch Input::GetTouch(int index) const {
   (void)index;  // one pointer: index 0 is the only touch

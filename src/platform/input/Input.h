@@ -22,6 +22,7 @@
 // Ended frame: the release waits for the next snapshot.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/scene/Math.h"
@@ -52,6 +53,15 @@ class ScreenCover {
   virtual void PointerReleased(Vector2 position, Vector2 windowSize) = 0;
 };
 
+// One thing that reached the input from outside, as it came (a recording writes these down
+// and a replay posts them again).
+struct InputEvent {
+  enum class Type { Down, Move, Up, Cancel, Key, WindowSize };
+  Type type = Type::Down;
+  Vector2 value;  // pointer position or window size, in window pixels
+  Key key = Key::F;
+};
+
 class Input final : public FrameSystem {
  public:
   // ---- events, in window pixels; from the window or a script ----
@@ -61,9 +71,13 @@ class Input final : public FrameSystem {
   // The system took the pointer away (focus lost, window closed mid-drag).
   void PointerCancel();
   void KeyDown(Key key);
-  void SetWindowSize(Vector2 sizePixels) { windowSize_ = sizePixels; }
+  void SetWindowSize(Vector2 sizePixels);
   Vector2 windowSize() const { return windowSize_; }
   void SetScreenCover(ScreenCover* cover) { cover_ = cover; }
+  // Every event above, in order, as it arrives (a recording listens here).
+  void SetListener(std::function<void(const InputEvent&)> listener) { listener_ = std::move(listener); }
+  // Posts an event as its own call above would (a replay plays them back here).
+  void Post(const InputEvent& event);
 
   // ---- what the game reads ----
   int touchCount() const { return touchCount_; }
@@ -92,6 +106,11 @@ class Input final : public FrameSystem {
   // Applies one event; false when it must wait for the next snapshot.
   bool Apply(World& world, const Event& event);
 
+  void Heard(InputEvent::Type type, Vector2 value, Key key = Key::F) {
+    if (listener_) listener_({type, value, key});
+  }
+
+  std::function<void(const InputEvent&)> listener_;
   std::deque<Event> events_;
   std::vector<Key> pendingKeys_;
   bool keysDown_[static_cast<int>(Key::Count)] = {};

@@ -20,12 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Outcome {
-  bool ok = false;
-  RemoteValues values;
-  std::string fault;
-};
-
 std::string Seconds(std::chrono::milliseconds ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%g s", static_cast<double>(ms.count()) / 1000.0);
@@ -138,7 +132,12 @@ void RemoteConfig::FetchAsync(const RemoteUserAttributes&, const RemoteAppAttrib
   auto job = std::make_shared<Job>();
   job->source = source_;
   job->limits = limits_;
-  if (device_ && !device_->isReachable()) {
+  if (replaying_) {
+    // Answered by ReplayOutcomes with what the recorded session got; it never times out and
+    // has no thread to wait for.
+    job->limits.deadline = std::chrono::hours(24 * 365);
+    job->exited = true;
+  } else if (device_ && !device_->isReachable()) {
     job->Finish({false, {}, "the network is unreachable"});
   } else if (scripted_) {
     job->Finish({true, *scripted_, ""});
@@ -197,7 +196,23 @@ std::optional<RemoteValues> RemoteConfig::Parse(const std::string& text, std::st
 
 void RemoteConfig::InputSnapshot(World&) { Deliver(deterministic_); }
 
+void RemoteConfig::ReplayOutcomes(std::vector<Outcome> outcomes) {
+  for (Outcome& outcome : outcomes) replayed_.push_back(std::move(outcome));
+}
+
 void RemoteConfig::Deliver(bool wait) {
+  if (replaying_) {
+    // The recorded session delivered this many of its oldest fetches here.
+    size_t next = 0;
+    for (const auto& job : fetches_) {
+      if (next == replayed_.size()) break;
+      job->Finish(std::move(replayed_[next++]));
+    }
+    if (next < replayed_.size())
+      std::fprintf(stderr, "troopdash: replay: %zu recorded remote answers came with no fetch to answer\n", replayed_.size() - next);
+    replayed_.clear();
+    wait = false;
+  }
   // In start order: a later fetch never overtakes an earlier one.
   size_t delivered = 0;
   while (delivered < fetches_.size() && Settle(*fetches_[delivered], wait)) ++delivered;
@@ -209,6 +224,7 @@ void RemoteConfig::Deliver(bool wait) {
     std::unique_lock lock(job->mutex);
     Outcome o = std::move(job->outcome);
     lock.unlock();
+    if (listener_) listener_(o);
     if (!o.ok) {
       std::fprintf(stderr, "troopdash: remote config from '%s': %s\n", source_.c_str(), o.fault.c_str());
       continue;

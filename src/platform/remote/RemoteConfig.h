@@ -13,7 +13,10 @@
 //    fault, and keeps the values of the last completed fetch;
 //  - getters that answer the caller's default for a key the configuration lacks (or holds
 //    with another type);
-//  - scripted answers (the scenario runner's remote command) in place of the source.
+//  - scripted answers (the scenario runner's remote command) in place of the source;
+//  - replays: every delivered fetch is reported to a listener, and a replay hands the recorded
+//    outcomes back, so a replayed run never reaches the source and gets each answer in the
+//    frame it came in.
 // Leaves out:
 //  - caching across launches (the game keeps its own copy in the store), throttling, retries;
 //  - targeting: the user and app attribute records are accepted and ignored.
@@ -84,6 +87,19 @@ class RemoteConfig final : public FrameSystem {
   // Fetches started and not yet delivered or dropped.
   int inFlight() const;
 
+  // What one fetch came to when it was delivered.
+  struct Outcome {
+    bool ok = false;
+    RemoteValues values;
+    std::string fault;
+  };
+  // Every delivered fetch, in delivery order (a recording listens here).
+  void SetDeliveryListener(std::function<void(const Outcome&)> listener) { listener_ = std::move(listener); }
+  // Replays: from now on no fetch reaches the source or waits; the fetches started are completed,
+  // oldest first, by the outcomes handed to ReplayOutcomes, at the next delivery.
+  void SetReplaying(bool replaying) { replaying_ = replaying; }
+  void ReplayOutcomes(std::vector<Outcome> outcomes);
+
   // Delivers finished fetches (step 4).
   void InputSnapshot(World& world) override;
   // The same without a world (tests, tools); `wait`: block for fetches still running, up to
@@ -113,6 +129,9 @@ class RemoteConfig final : public FrameSystem {
   RemoteValues values_;
   std::optional<RemoteValues> scripted_;
   bool deterministic_ = false;
+  bool replaying_ = false;
+  std::vector<Outcome> replayed_;  // for the next delivery
+  std::function<void(const Outcome&)> listener_;
   std::vector<std::shared_ptr<Job>> fetches_;    // in start order
   std::vector<std::shared_ptr<Job>> abandoned_;  // settled, their threads still running
 };
