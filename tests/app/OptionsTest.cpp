@@ -74,6 +74,11 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--troop-level", "3"}, "--troop-level goes with --check-levels"},
       {{"--careless"}, "--careless goes with --check-levels"},
       {{"--check-levels", "--autoplay"}, "plays the whole table by itself"},
+      {{"--window"}, "--window goes with --replay or --autoplay"},
+      {{"--window", "--headless", "--autoplay"}, "exclude each other"},
+      {{"--replay", "r.replay", "--seed", "3"}, "--replay takes only"},
+      {{"--replay", "r.replay", "--autoplay"}, "--replay takes only"},
+      {{"--record"}, "needs a value FILE"},
   };
   for (const Case& c : cases) {
     std::string error;
