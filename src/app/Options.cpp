@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/ReplayFile.h"
 #include "platform/files/InputFile.h"
 #include "platform/remote/RemoteConfig.h"
 
@@ -71,6 +72,7 @@ const FileOption kFileOptions[] = {
     {"--levels", &Options::levels, kMaxLevelsBytes},
     {"--script", &Options::script, kMaxScriptBytes},
     {"--remote-config", &Options::remoteConfig, RemoteLimits{}.maxBytes},
+    {"--replay", &Options::replay, kMaxReplayBytes},
 };
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <thread>
 
@@ -12,6 +12,7 @@
 #include "app/ReplayFile.h"
 #include "app/ScenarioRunner.h"
 #include "level/LevelTable.h"
+#include "platform/files/InputFile.h"
 #include "platform/render/Window.h"
 #include "platform/store/SqliteStore.h"
 
@@ -90,14 +91,14 @@ class Player {
 
 int RunReplay(const ReplayOptions& options, std::ostream& out) {
   const char* path = options.path.c_str();
-  std::ifstream in(options.path);
-  if (!in) {
-    std::fprintf(stderr, "troopdash: cannot read the replay '%s'\n", path);
+  std::string text, fault;
+  if (!ReadInputFile(options.path, kMaxReplayBytes, text, fault)) {
+    std::fprintf(stderr, "troopdash: --replay '%s' %s\n", path, fault.c_str());
     return 2;
   }
+  std::istringstream in(text);
   ReplayFile file;
   int badLine = 0;
-  std::string fault;
   if (!ParseReplayFile(in, file, badLine, fault)) {
     std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
     return 2;

@@ -47,6 +47,8 @@
 namespace td {
 
 inline constexpr int kReplayFormat = 1;
+// An hour in the window writes about 10 MiB (a line a frame, a line a finger movement).
+inline constexpr std::uintmax_t kMaxReplayBytes = 256u << 20;
 
 struct ReplayHeader {
   std::string version;

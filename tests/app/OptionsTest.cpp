@@ -76,8 +76,8 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--check-levels", "--autoplay"}, "plays the whole table by itself"},
       {{"--window"}, "--window goes with --replay or --autoplay"},
       {{"--window", "--headless", "--autoplay"}, "exclude each other"},
-      {{"--replay", "r.replay", "--seed", "3"}, "--replay takes only"},
-      {{"--replay", "r.replay", "--autoplay"}, "--replay takes only"},
+      {{"--replay", TROOPDASH_SOURCE_DIR "/data/levels.json", "--seed", "3"}, "--replay takes only"},
+      {{"--replay", TROOPDASH_SOURCE_DIR "/data/levels.json", "--autoplay"}, "--replay takes only"},
       {{"--record"}, "needs a value FILE"},
   };
   for (const Case& c : cases) {
