@@ -15,6 +15,7 @@
 #include "platform/device/SdlRumble.h"
 #include "platform/nav/DetourNavigation.h"
 #include "platform/physics/BulletPhysics.h"
+#include "platform/render/ParticlePool.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/SqliteStore.h"
@@ -78,6 +79,8 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   world.Provide<Physics>(e.physics_.get());
   world.Provide<Navigation>(e.navigation_.get());
   if (e.audio_) world.Provide<Audio>(e.audio_.get());
+  // Bursts are drawn, so only a window has them: headless scenes see no pool and show nothing.
+  if (e.renderer_) world.Provide<ParticlePool>(&e.renderer_->particles());
   world.AddSystem(*e.physics_);
   world.AddSystem(e.input_);
   world.AddSystem(e.ads_);

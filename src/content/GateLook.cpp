@@ -1,15 +1,41 @@
 #include "content/GateLook.h"
 
+#include <cmath>
+
 #include "crowd/CheckZone.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace td {
 
+namespace {
+constexpr Color kGainFlash{0.62f, 0.88f, 1.0f, 1};
+constexpr Color kLossFlash{1.0f, 0.62f, 0.56f, 1};
+constexpr float kTwoPi = 6.2831853f;
+
+bool Gains(const CheckZone* zone) { return zone && (zone->Event == 1 || zone->Event == 2); }
+}  // namespace
+
 void GateLook::Start() {
   const CheckZone* zone = GetComponent<CheckZone>();
   if (!zone || !panel) return;
-  const bool gains = zone->Event == 1 || zone->Event == 2;
-  if (auto* renderer = panel->GetComponent<MeshRenderer>()) renderer->material = gains ? inviting : warning;
+  if (auto* renderer = panel->GetComponent<MeshRenderer>()) renderer->material = Gains(zone) ? inviting : warning;
+}
+
+void GateLook::Flash() { flashAge_ = 0; }
+
+void GateLook::Update() {
+  if (flashAge_ < 0) return;
+  MeshRenderer* renderer = panel ? panel->GetComponent<MeshRenderer>() : nullptr;
+  flashAge_ += world().time().unscaledDeltaTime();
+  if (!renderer || flashAge_ >= flashSeconds) {
+    if (renderer) renderer->tint.a = 0;
+    flashAge_ = -1;
+    return;
+  }
+  // Two blinks, the second weaker: bright at once, dark at a quarter, half as bright at half.
+  const float t = flashAge_ / flashSeconds;
+  const Color shade = Gains(GetComponent<CheckZone>()) ? kGainFlash : kLossFlash;
+  renderer->tint = shade.withAlpha(0.9f * (1 - t) * (0.5f + 0.5f * std::cos(kTwoPi * 2 * t)));
 }
 
 }  // namespace td

@@ -1,7 +1,8 @@
 #pragma once
 // Colours a gate by what it does once its operation is known: addition and multiplication
 // invite, subtraction and division warn. The generator writes the operation into the fresh
-// clone, so the look is chosen when the gate first runs.
+// clone, so the look is chosen when the gate first runs. A gate that acts flashes twice in a
+// lighter shade of its colour (Flash), on its own panel only.
 
 #include <memory>
 
@@ -17,8 +18,15 @@ class GateLook : public Behaviour<GateLook> {
   std::shared_ptr<Material> inviting;
   std::shared_ptr<Material> warning;
   Ref<GameObject> panel;  // the object whose renderer takes the colour
+  float flashSeconds = 0.45f;
 
   void Start() override;
+  void Update() override;
+  void Flash();
+  bool flashing() const { return flashAge_ >= 0; }
+
+ private:
+  float flashAge_ = -1;  // seconds into the flash; < 0: none
 };
 
 }  // namespace td

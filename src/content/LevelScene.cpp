@@ -8,6 +8,7 @@
 #include "state/StoredSettings.h"
 #include "content/MenuContent.h"
 #include "content/Palette.h"
+#include "content/Presentation.h"
 #include "hazards/WaterEffect.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -60,6 +61,7 @@ void BuildLevelScene(World& world, const LevelSetup& setup) {
   // The run's end stands in the scene from the start, so its first run finds the interstitial
   // and the panels before any finish or failure asks for it.
   world.Create("GameOver").AddComponent<GameOver>();
+  content::BuildPresentation(world);
 }
 
 }  // namespace td

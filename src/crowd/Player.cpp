@@ -5,6 +5,7 @@
 #include "crowd/Agent.h"
 #include "crowd/CheckZone.h"
 #include "crowd/Crowd.h"
+#include "crowd/GateListener.h"
 #include "crowd/Move.h"
 #include "menu/VibrateIt.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -59,7 +60,10 @@ void Player::OnTriggerEnter(Collider& other) {
     const int v = zone ? zone->Value : 0;
     if (e >= kAdd && e <= kSubtract) {
       // Of the two gates of a pair, which stand side by side, at most one acts.
-      if (!isCheckZone) ApplyOperation(e, v);
+      if (!isCheckZone) {
+        ApplyOperation(e, v);
+        if (auto* listener = world().Service<GateListener>()) listener->GateActed(gate, e, v);
+      }
       isCheckZone = true;
     } else if (e == kFallStart) {
       StartRoutine(FallWait());

@@ -1,5 +1,5 @@
 #pragma once
-// AudioSource: plays a named clip ("music", "confetti", "coin") through the world's Audio.
+// AudioSource: plays a named clip (Clips.h) through the world's Audio.
 // Enabling the component with playOnEnable plays the clip; disabling or destroying it stops it.
 // Without an Audio service (headless, no device) it plays silently: isPlaying() stays true for
 // a looping clip until Stop, and a one-shot clip is over at once.

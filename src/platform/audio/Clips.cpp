@@ -87,6 +87,106 @@ std::vector<float> Coin(int rate) {
   return out;
 }
 
+// A tone gliding from one pitch to another (exponentially, as the ear hears it), with a soft
+// attack and an exponential decay; `square` adds the odd harmonics of a buzzier voice.
+void AddGlide(std::vector<float>& out, int rate, double startSeconds, double seconds, double fromHz, double toHz,
+              double amplitude, double decayPerSecond, double square = 0) {
+  const size_t start = static_cast<size_t>(startSeconds * rate);
+  const size_t length = static_cast<size_t>(seconds * rate);
+  double phase = 0;
+  for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+    const double t = double(i) / rate;
+    const double hz = fromHz * std::pow(toHz / fromHz, t / seconds);
+    phase += 2 * kPi * hz / rate;
+    const double attack = std::min(1.0, t / 0.004);
+    const double release = std::min(1.0, (seconds - t) / 0.015);
+    const double envelope = attack * release * std::exp(-decayPerSecond * t);
+    const double wave = std::sin(phase) + square * (std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5);
+    out[start + i] += static_cast<float>(amplitude * envelope * wave);
+  }
+}
+
+// Noise through a one-pole low-pass whose corner glides from `fromHz` to `toHz`: a hiss that
+// rises (a whoosh) or a rumble that falls.
+void AddNoise(std::vector<float>& out, int rate, double startSeconds, double seconds, double fromHz, double toHz,
+              double amplitude, double decayPerSecond, uint32_t seed) {
+  const size_t start = static_cast<size_t>(startSeconds * rate);
+  const size_t length = static_cast<size_t>(seconds * rate);
+  uint32_t state = seed;
+  double low = 0;
+  for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    const double noise = (state & 0xFFFFFF) / double(0xFFFFFF) * 2 - 1;
+    const double t = double(i) / rate;
+    const double corner = fromHz * std::pow(toHz / fromHz, t / seconds);
+    const double k = 1 - std::exp(-2 * kPi * corner / rate);
+    low += k * (noise - low);
+    const double attack = std::min(1.0, t / 0.005);
+    const double release = std::min(1.0, (seconds - t) / 0.02);
+    out[start + i] += static_cast<float>(amplitude * attack * release * std::exp(-decayPerSecond * t) * low);
+  }
+}
+
+std::vector<float> Silence(int rate, double seconds) { return std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f); }
+
+// A gain gate: a quick bright arpeggio upwards.
+std::vector<float> Gain(int rate) {
+  std::vector<float> out = Silence(rate, 0.42);
+  const int notes[] = {72, 76, 79, 84};  // C E G C
+  for (int k = 0; k < 4; ++k) AddNote(out, rate, k * 0.055, 0.42 - k * 0.055, notes[k], 0.22, 0.5, 7.0);
+  return out;
+}
+
+// A loss gate: two buzzy notes falling a tritone, lower than anything the gains play.
+std::vector<float> Loss(int rate) {
+  std::vector<float> out = Silence(rate, 0.45);
+  AddGlide(out, rate, 0.0, 0.16, MidiHz(64), MidiHz(63), 0.25, 4.0, 0.8);
+  AddGlide(out, rate, 0.14, 0.31, MidiHz(58), MidiHz(55), 0.25, 5.0, 0.8);
+  return out;
+}
+
+// A member lost: a soft little pop, quick enough to stack into a patter rather than a roar.
+std::vector<float> Lost(int rate) {
+  std::vector<float> out = Silence(rate, 0.09);
+  AddGlide(out, rate, 0.0, 0.09, 880, 260, 0.3, 30.0);
+  return out;
+}
+
+// The fight begins: a drum's thump under a short clash.
+std::vector<float> Fight(int rate) {
+  std::vector<float> out = Silence(rate, 0.5);
+  AddGlide(out, rate, 0.0, 0.45, 120, 42, 0.6, 7.0);
+  AddNoise(out, rate, 0.0, 0.3, 6000, 2500, 0.35, 12.0, 0xC0FFEEu);
+  AddGlide(out, rate, 0.12, 0.3, 150, 60, 0.35, 9.0);
+  return out;
+}
+
+// A tower sinks a step: a short low grind going down.
+std::vector<float> Sink(int rate) {
+  std::vector<float> out = Silence(rate, 0.28);
+  AddNoise(out, rate, 0.0, 0.28, 900, 180, 0.7, 6.0, 0x51DEu);
+  AddGlide(out, rate, 0.0, 0.28, 95, 55, 0.3, 6.0, 0.4);
+  return out;
+}
+
+// The throw at the finish: a rising whoosh with a tone lifting under it.
+std::vector<float> Throw(int rate) {
+  std::vector<float> out = Silence(rate, 0.6);
+  AddNoise(out, rate, 0.0, 0.6, 400, 5000, 0.8, 2.5, 0x7A11u);
+  AddGlide(out, rate, 0.0, 0.5, 280, 1100, 0.14, 3.0);
+  return out;
+}
+
+// A button press: a short woody tick.
+std::vector<float> Click(int rate) {
+  std::vector<float> out = Silence(rate, 0.06);
+  AddGlide(out, rate, 0.0, 0.06, 1800, 1100, 0.35, 60.0);
+  AddNoise(out, rate, 0.0, 0.012, 8000, 8000, 0.25, 0.0, 0xB17u);
+  return out;
+}
+
 void Normalise(std::vector<float>& samples, float peak) {
   float max = 0;
   for (float s : samples) max = std::max(max, std::fabs(s));
@@ -101,6 +201,13 @@ std::map<std::string, Clip, std::less<>> SynthesiseClips(int sampleRate) {
   clips["music"].samples = Music(sampleRate);
   clips["confetti"].samples = Confetti(sampleRate);
   clips["coin"].samples = Coin(sampleRate);
+  clips["gain"].samples = Gain(sampleRate);
+  clips["loss"].samples = Loss(sampleRate);
+  clips["lost"].samples = Lost(sampleRate);
+  clips["fight"].samples = Fight(sampleRate);
+  clips["sink"].samples = Sink(sampleRate);
+  clips["throw"].samples = Throw(sampleRate);
+  clips["click"].samples = Click(sampleRate);
   for (auto& [name, clip] : clips) Normalise(clip.samples, 0.8f);
   return clips;
 }

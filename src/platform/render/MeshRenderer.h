@@ -35,6 +35,9 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   std::shared_ptr<Material> material;
   // A soft dark disc on the ground under the object (bodies, obstacles that stand).
   bool blobShadow = false;
+  // Mixed into this renderer's colour by tint.a (0: none, 1: the tint alone), leaving the shared
+  // material alone: a flash on one gate of many. [Limit: a 0..1]
+  Color tint{1, 1, 1, 0};
 
   Bounds meshBounds() const { return MeshBounds(mesh); }
   std::shared_ptr<Material>& sharedMaterial() { return material; }

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePool.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Window.h"
 #include "platform/ui/CanvasPainter.h"
@@ -339,6 +341,8 @@ struct Renderer::Impl {
   ImGuiContext* imgui = nullptr;
 
   Material defaultMaterial;
+  ParticlePool particles;
+  Material particleMaterial;
   std::vector<Batch> batches;
   std::unordered_map<uint64_t, size_t> batchIndex;
   std::vector<Instance> shadows;
@@ -529,7 +533,10 @@ struct Renderer::Impl {
       Matrix4x4 m = r->transform().localToWorldMatrix();
       Bounds bounds = r->meshBounds();
       if (!view.Sees(m.MultiplyPoint(bounds.center), BoundingRadius(m, bounds))) continue;
-      BatchFor(static_cast<int>(r->mesh), material).instances.push_back(MakeInstance(m, material->color));
+      Color color = material->color;
+      // A flash mixes into this renderer's colour only, not into the material others share.
+      if (r->tint.a > 0) color = Color::Lerp(color, r->tint.withAlpha(std::max(color.a, 0.85f)), std::min(r->tint.a, 1.0f));
+      BatchFor(static_cast<int>(r->mesh), material).instances.push_back(MakeInstance(m, color));
       if (r->blobShadow) {
         Vector3 s = r->transform().lossyScale();
         Bounds b = r->meshBounds();
@@ -559,11 +566,24 @@ struct Renderer::Impl {
     }
   }
 
+  // Live particles join the batches as one more (box, material) pair: one draw while a burst
+  // lasts, nothing at all once it is over.
+  void CollectParticles() {
+    if (particles.alive() == 0) return;
+    Batch& batch = BatchFor(static_cast<int>(Mesh::Box), &particleMaterial);
+    for (const ParticlePool::Particle& p : particles.slots()) {
+      if (!p.live()) continue;
+      const float s = p.sizeNow();
+      Matrix4x4 m = Matrix4x4::TRS(p.position, Quaternion::AngleAxis(p.angleDegrees, p.spinAxis), {s, s, s});
+      batch.instances.push_back(MakeInstance(m, p.color));
+    }
+  }
+
   void CollectText(World& world) {
     for (TextMesh* label : world.FindComponents<TextMesh>()) {
       if (!label->enabled() || label->text.empty()) continue;
       Vector3 center = label->transform().position();
-      float lineHeight = label->characterSize * label->transform().lossyScale().y;
+      float lineHeight = label->characterSize * label->transform().lossyScale().y * label->displayScale;
       float s = lineHeight / font->FontSize;
       // Lines first, to centre the block on the object.
       std::vector<std::pair<const char*, const char*>> lines;
@@ -815,6 +835,8 @@ struct Renderer::Impl {
 
   void Frame(World& world, Vector2 size, RenderStats& stats) {
     stats = {};
+    // Bursts play out on the clock the player sees: a failure stops game time, not the pieces.
+    particles.Step(world.time().unscaledDeltaTime());
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -834,6 +856,7 @@ struct Renderer::Impl {
       Frustum frustum(viewProjection);
       CollectMeshes(world, frustum);
       CollectFigures(world, frustum);
+      CollectParticles();
       CollectText(world);
       SetLightUniforms(world, *camera);
       DrawBatches(viewProjection, stats);
@@ -879,5 +902,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
 void Renderer::Render(World& world) { impl_->Frame(world, window_->sizePixels(), stats_); }
 
 void Renderer::Finish() { glFinish(); }
+
+ParticlePool& Renderer::particles() { return impl_->particles; }
 
 }  // namespace td

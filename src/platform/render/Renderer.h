@@ -5,7 +5,8 @@
 // Implements: the main camera's view (Camera.h), the sky gradient, MeshRenderers grouped into
 // one instanced draw per (mesh, material), little people (FigureRenderer) as instanced
 // low-poly parts, blob shadows, camera-facing 3D text (TextMesh), the directional light, and
-// the canvas (ui/) through Dear ImGui draw lists. Leaves out: real shadows, textures from
+// the canvas (ui/) through Dear ImGui draw lists, and particle bursts (ParticlePool.h) as one
+// more instanced batch while any are alive. Leaves out: real shadows, textures from
 // files, transparency sorting between objects (materials are opaque; shadows and text blend).
 //
 // The number of draw calls depends on how many distinct (mesh, material) pairs are visible,
@@ -19,6 +20,7 @@
 
 namespace td {
 
+class ParticlePool;
 class Window;
 
 struct RenderStats {
@@ -40,6 +42,8 @@ class Renderer : public FrameSystem {
   const RenderStats& lastFrameStats() const { return stats_; }
   // Waits until the GL has finished every command so far (benchmarks time the real work).
   void Finish();
+  // The bursts this renderer draws (ParticlePool.h); the engine offers it as a world service.
+  ParticlePool& particles();
 
   struct Impl;
 

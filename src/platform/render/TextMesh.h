@@ -19,6 +19,9 @@ class TextMesh : public Behaviour<TextMesh> {
   float characterSize = 0.5f;
   // Drawn over the scene's geometry rather than hidden behind it.
   bool alwaysOnTop = false;
+  // Drawn this many times its size, about its centre (a label's pop); only the picture changes.
+  // [Limit: > 0]
+  float displayScale = 1;
 };
 
 }  // namespace td

@@ -4,7 +4,10 @@ namespace td {
 
 void Button::Press() {
   if (!clickable() || !operation_) return;
-  if (Component* target = target_.get()) operation_(*target);
+  Component* target = target_.get();
+  if (!target) return;
+  if (ButtonListener* listener = world().Service<ButtonListener>()) listener->ButtonPressed(*this);
+  operation_(*target);
 }
 
 }  // namespace td

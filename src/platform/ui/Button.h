@@ -10,6 +10,16 @@
 
 namespace td {
 
+class Button;
+
+// Hears every press that reaches a button's operation (the click a player hears). Offered as a
+// world service, at most one; told before the operation runs, which may load another scene.
+class ButtonListener {
+ public:
+  virtual ~ButtonListener() = default;
+  virtual void ButtonPressed(Button& button) = 0;
+};
+
 class Button : public Behaviour<Button> {
  public:
   TD_COMPONENT(Button)

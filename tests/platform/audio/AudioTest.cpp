@@ -12,9 +12,9 @@
 namespace td {
 namespace {
 
-TEST(Clips, TheThreeClipsAreAudibleAndNeverClip) {
+TEST(Clips, EveryClipIsAudibleAndNeverClipsAndTheCuesAreShort) {
   const auto clips = SynthesiseClips();
-  for (const char* name : {"music", "confetti", "coin"}) {
+  for (const char* name : {"music", "confetti", "coin", "gain", "loss", "lost", "fight", "sink", "throw", "click"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(clips.contains(name));
     const auto& samples = clips.find(name)->second.samples;
@@ -23,6 +23,9 @@ TEST(Clips, TheThreeClipsAreAudibleAndNeverClip) {
     for (float s : samples) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.1f);
     EXPECT_LE(peak, 0.8f + 1e-6f);
+    if (std::string_view(name) != "music") {
+      EXPECT_LE(samples.size(), size_t(kClipSampleRate)) << "a cue, not a tune";
+    }
   }
   // The loop joins without a click: both ends are close to silence.
   const auto& music = clips.find("music")->second.samples;
