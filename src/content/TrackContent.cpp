@@ -358,19 +358,25 @@ void RampPlank(World& world, GameObject& parent, const Looks& l, float x, float 
 }
 
 void HammerParts(World& world, GameObject& node, const Looks& l) {
-  // Upright at rest; the swing brings the head down across the road.
+  // Upright at rest; the swing brings the head down across the road as far as its middle, so
+  // the far half stays open and the near half opens while the hammer is up.
+  constexpr float kArm = 3.0f;
   Shape(world, node, "pivot", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.5f, 0.3f, 0.5f}, {90, 0, 0});
-  Shape(world, node, "arm", Mesh::Box, l.steel, {0, 1.8f, 0}, {0.18f, 3.6f, 0.18f});
-  Shape(world, node, "head", Mesh::Cylinder, l.hazard, {0, 3.6f, 0}, {1.0f, 0.7f, 1.0f}, {90, 0, 0});
-  Box(node, {0, 3.6f, 0}, {1.1f, 1.1f, 1.4f}, true);
-  Box(node, {0, 1.8f, 0}, {0.3f, 3.6f, 0.3f}, true);
+  Shape(world, node, "arm", Mesh::Box, l.steel, {0, kArm * 0.5f, 0}, {0.18f, kArm, 0.18f});
+  Shape(world, node, "head", Mesh::Cylinder, l.hazard, {0, kArm, 0}, {1.0f, 0.7f, 1.0f}, {90, 0, 0});
+  Box(node, {0, kArm, 0}, {1.1f, 1.1f, 1.4f}, true);
+  Box(node, {0, kArm * 0.5f, 0}, {0.3f, kArm, 0.3f}, true);
 }
 
-GameObject& KnifeParts(World& world, GameObject& node, const Looks& l, float length, float direction) {
+// A blade from the grip along local x (alongX) or local z.
+GameObject& KnifeParts(World& world, GameObject& node, const Looks& l, float length, bool alongX) {
+  const Vector3 middle = alongX ? Vector3{length * 0.5f, 0, 0} : Vector3{0, 0, length * 0.5f};
+  const Vector3 edgeAt = alongX ? Vector3{length * 0.5f, 0, 0.36f} : Vector3{0.36f, 0, length * 0.5f};
+  const Vector3 edgeSize = alongX ? Vector3{length, 0.08f, 0.06f} : Vector3{0.06f, 0.08f, length};
   Shape(world, node, "grip", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.4f, 0.25f, 0.4f});
-  Shape(world, node, "blade", Mesh::Box, l.blade, {direction * length * 0.5f, 0, 0}, {length, 0.06f, 0.7f});
-  Shape(world, node, "edge", Mesh::Box, l.hazard, {direction * length * 0.5f, 0, 0.36f}, {length, 0.08f, 0.06f});
-  Box(node, {direction * length * 0.5f, 0, 0}, {length, 0.5f, 0.8f}, true);
+  Shape(world, node, "blade", Mesh::Box, l.blade, middle, alongX ? Vector3{length, 0.06f, 0.7f} : Vector3{0.7f, 0.06f, length});
+  Shape(world, node, "edge", Mesh::Box, l.hazard, edgeAt, edgeSize);
+  Box(node, middle, alongX ? Vector3{length, 0.5f, 0.8f} : Vector3{0.8f, 0.5f, length}, true);
   return node;
 }
 
@@ -478,33 +484,40 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   Hazard(hammer2Swing, kSwingUp);
   t[2] = &hammer2;
 
+  // One wheel for the middle (cogWheel) and for either side (LCogwheel, RCogWheel). A crowd of
+  // sixty is half the road wide, so in the middle any wheel takes its inner edge; this one is
+  // small enough to leave it more than half, and on a side it leaves the other half open.
   GameObject& cog = world.CreateTemplate("CogWheel");
-  Cog(world, cog, l, {0, 0, 0}, 2.4f);
+  Cog(world, cog, l, {0, 0, 0}, 1.4f);
   t[3] = &cog;
 
+  // Likewise one sweeper for the middle and for either side (LCylinder, RCylinder).
   GameObject& cylinder = world.CreateTemplate("CylinderWheel");
-  Sweeper(world, cylinder, l, {0, 0, 0}, 5.0f);
+  Sweeper(world, cylinder, l, {0, 0, 0}, 1.8f);
   t[4] = &cylinder;
 
   // Turned a quarter about x by the generator: the blade chops across the road.
   GameObject& knifeVert = world.CreateTemplate("KnifeVert");
-  KnifeParts(world, knifeVert, l, 3.4f, 1);
+  KnifeParts(world, knifeVert, l, 3.4f, true);
   Hazard(knifeVert, kSwingPositive);
   t[5] = &knifeVert;
+  // Hinged outside the right edge like a door: the negative-first swing turns it between about
+  // 85 degrees (across the road, its tip at the middle) and 170 (back along the edge, towards
+  // the crowd), so it sweeps the right half and the left half stays open.
   GameObject& knifeHoriz = world.CreateTemplate("KnifeHoriz");
   GameObject& knifeSwing = UnturnedNode(world, knifeHoriz);
-  KnifeParts(world, knifeSwing, l, 3.6f, -1);
+  KnifeParts(world, knifeSwing, l, 3.6f, false);
   Hazard(knifeSwing, kSwingNegative);
   t[6] = &knifeHoriz;
 
-  // Short of the road's edges: a crowd hugging either edge gets past the spinning cross.
-  constexpr float kCross = 4.2f;
+  // One blade through the hub, well short of the road's edges: a crowd keeping to either side
+  // passes beside it, and while the blade lies along the road both sides are open.
+  constexpr float kBlade = 2.0f;
   GameObject& rotating = world.CreateTemplate("RotateKnife");
   Shape(world, rotating, "hub", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.6f, 0.3f, 0.6f});
-  for (float yaw : {0.0f, 90.0f}) Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {kCross, 0.06f, 0.5f}, {0, yaw, 0});
+  Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {kBlade, 0.06f, 0.5f});
   Hazard(rotating, kSpinBack);
-  Box(rotating, {0, 0, 0}, {kCross, 0.6f, 0.6f}, true);
-  Box(rotating, {0, 0, 0}, {0.6f, 0.6f, kCross}, true);
+  Box(rotating, {0, 0, 0}, {kBlade, 0.6f, 0.6f}, true);
   t[7] = &rotating;
 
   // Ramps that throw the crowd over spinning blades.
@@ -527,44 +540,58 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   }
 
   GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
-  // Two wheels with a lane between them and a narrow one at each edge.
-  Cog(world, doubleCog, l, {-1.85f, 0, 0}, 1.5f);
-  Cog(world, doubleCog, l, {1.85f, 0, 0}, 1.5f);
+  // Two wheels near the edges with a lane between them as wide as a crowd of sixty.
+  Cog(world, doubleCog, l, {-2.3f, 0, 0}, 1.5f);
+  Cog(world, doubleCog, l, {2.3f, 0, 0}, 1.5f);
   t[10] = &doubleCog;
 
   GameObject& doubleCylinder = world.CreateTemplate("DoubleCylinder");
-  Sweeper(world, doubleCylinder, l, {-1.6f, 0, 0}, 2.8f);
-  Sweeper(world, doubleCylinder, l, {1.6f, 0, 0}, 2.8f);
+  // Two sweepers near the edges with a lane between them, as the double wheel has.
+  Sweeper(world, doubleCylinder, l, {-2.2f, 0, 0}, 1.8f);
+  Sweeper(world, doubleCylinder, l, {2.2f, 0, 0}, 1.8f);
   t[11] = &doubleCylinder;
 
-  // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root.
+  // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root,
+  // ending short of the middle on the left and starting past it on the right.
   GameObject& cones = world.CreateTemplate("Cones");
-  ConeRow(world, cones, l, {0.2f, 1.2f, 2.2f});
+  ConeRow(world, cones, l, {0.0f, 0.9f, 1.8f});
   t[12] = &cones;
   GameObject& centerCones = world.CreateTemplate("CenterCone");
-  ConeRow(world, centerCones, l, {-1.0f, 0.0f, 1.0f});
+  ConeRow(world, centerCones, l, {-0.4f, 0.4f});
   t[13] = &centerCones;
 
-  // Lateral movers: a hazard on a rail across the road.
+  // Lateral movers: a wheel (on the right half) or a sweeper (on the left half) carried round a
+  // slow turntable, so it crosses its half of the road, from the middle to the edge and back,
+  // every four seconds; the other half stays open, and its own half opens while the hazard is
+  // at the far side. The carrier only moves; the carried hazard catches.
   for (int variant = 0; variant < 2; ++variant) {
+    constexpr float kOrbit = 1.2f;
+    const float side = variant == 0 ? 1.7f : -1.7f;
     GameObject& mover = world.CreateTemplate(variant == 0 ? "LatMovCog" : "LatMovCylinder");
-    Shape(world, mover, "rail", Mesh::Box, l.steel, {0, 0.05f, 0}, {kHalfWidth * 2, 0.1f, 0.3f});
-    if (variant == 0) Cog(world, mover, l, {-1.8f, 0, 0}, 1.8f);
-    else Sweeper(world, mover, l, {-1.8f, 0, 0}, 2.2f);
+    Shape(world, mover, "track", Mesh::Cylinder, l.steel, {side, 0.01f, 0}, {kOrbit * 2 + 0.3f, 0.02f, kOrbit * 2 + 0.3f});
+    Shape(world, mover, "trackInside", Mesh::Cylinder, l.road, {side, 0.02f, 0}, {kOrbit * 2 - 0.3f, 0.02f, kOrbit * 2 - 0.3f});
+    GameObject& carrier = Node(world, mover, "carrier", {side, 0, 0});
+    Hazard(carrier, kSpinBack);
+    Shape(world, carrier, "hub", Mesh::Cylinder, l.hub, {0, 0.15f, 0}, {0.5f, 0.15f, 0.5f});
+    Shape(world, carrier, "arm", Mesh::Box, l.steel, {kOrbit * 0.5f, 0.08f, 0}, {kOrbit, 0.08f, 0.2f});
+    if (variant == 0) Cog(world, carrier, l, {kOrbit, 0, 0}, 1.2f);
+    else Sweeper(world, carrier, l, {kOrbit, 0, 0}, 1.4f);
     t[static_cast<size_t>(14 + variant)] = &mover;
   }
 
-  // Walls, placed at x = 0.8 and sunk 0.31: Wall1 leaves the left lane open, Wall2 the middle.
+  // Walls, placed at x = 0.8 and sunk 0.31: Wall1 closes the right half and leaves the left
+  // open, Wall2 closes both edges and leaves the middle open, each opening as wide as a crowd
+  // of sixty.
   GameObject& wall1 = world.CreateTemplate("Wall1");
-  Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.0f, 0.75f, 0}, {4.7f, 1.5f, 0.6f});
+  Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.75f, 0.75f, 0}, {3.2f, 1.5f, 0.6f});
   Hazard(wall1, kStill);
-  Box(wall1, {0.0f, 0.75f, 0}, {4.7f, 1.5f, 0.8f}, true);
+  Box(wall1, {0.75f, 0.75f, 0}, {3.2f, 1.5f, 0.8f}, true);
   t[16] = &wall1;
   GameObject& wall2 = world.CreateTemplate("Wall2");
   Hazard(wall2, kStill);
-  for (float x : {-2.975f, 1.375f}) {
-    Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {2.0f, 1.5f, 0.6f});
-    Box(wall2, {x, 0.75f, 0}, {2.0f, 1.5f, 0.8f}, true);
+  for (float x : {-3.175f, 1.575f}) {
+    Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {1.55f, 1.5f, 0.6f});
+    Box(wall2, {x, 0.75f, 0}, {1.55f, 1.5f, 0.8f}, true);
   }
   t[17] = &wall2;
 
