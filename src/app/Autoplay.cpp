@@ -29,10 +29,12 @@ constexpr float kMaxDragPixels = 24;      // per frame: a quick but human swipe
 constexpr Vector2 kSwipeAnchor{360, 400}; // inside the band that holds no button
 constexpr int kPanelFrames = 90;          // a run-end panel stays up a second and a half
 constexpr float kLaneLimit = 2.9f;        // farthest the crowd's centre goes from the middle
+constexpr float kRoadEdge = 3.0f;         // where the outermost members run
 constexpr float kMemberHeight = 1.1f;     // a volume higher above the road passes over heads
 constexpr float kMemberRadius = 0.2f;
 constexpr float kPredictFor = 0.8f;       // seconds: how far ahead a volume's motion is extended
 constexpr size_t kMaxLookedPairs = 6;
+constexpr float kCrossingTime = 0.5f;     // seconds to swipe the crowd from one edge to the other
 
 // The troop count after a gate, as the leader's arithmetic would leave it.
 int After(int event, int value, int troops) {
@@ -61,9 +63,16 @@ struct Extent {
 
 Extent WorldExtent(const Collider& c) {
   const Transform& t = c.gameObject().transform();
+  if (c.shape() == Collider::Shape::Sphere) {
+    // Round whichever way it turns.
+    const Vector3 scale = t.lossyScale();
+    const float r = static_cast<const SphereCollider&>(c).radius *
+                    std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const Vector3 centre = t.TransformPoint(c.center);
+    return {centre - Vector3::one() * r, centre + Vector3::one() * r};
+  }
   Vector3 half{0.5f, 0.5f, 0.5f};
   if (c.shape() == Collider::Shape::Box) half = static_cast<const BoxCollider&>(c).size * 0.5f;
-  if (c.shape() == Collider::Shape::Sphere) half = Vector3::one() * static_cast<const SphereCollider&>(c).radius;
   if (c.shape() == Collider::Shape::Capsule) {
     const auto& capsule = static_cast<const CapsuleCollider&>(c);
     half = Vector3::one() * capsule.radius;
@@ -148,7 +157,7 @@ void Autoplay::BuildPlan(World& world) {
     Hazard hazard;
     hazard.z0 = hazard.z1 = z;
     for (Ref<Collider>& c : colliders) hazard.volumes.push_back(Volume{std::move(c)});
-    plan_.hazards.push_back(std::move(hazard));
+      plan_.hazards.push_back(std::move(hazard));
   }
 }
 
@@ -220,34 +229,42 @@ float Autoplay::GateTargetX(float originX, float originZ, int troops, float& gat
 
 // The lane that leaves the fewest members in the hazards' reach before `beforeZ`: what a
 // volume was seen to sweep, and where its motion takes it while the crowd passes.
-float Autoplay::LaneX(float wantedX, float originX, float originZ, float halfWidth, float speed, float beforeZ) const {
+float Autoplay::LaneX(float wantedX, float originX, float originZ, const Span& crowd, float speed, float beforeZ) const {
   struct Band {
     float lo, hi, weight;
+    bool near;  // the crowd reaches it before it could get round it
   };
   std::vector<Band> bands;
   const float reachLimit = std::min(beforeZ, originZ + kLookAhead);
   for (const Hazard& hazard : plan_.hazards) {
-    if (!hazard.seen || hazard.z0 > reachLimit || hazard.z1 < originZ - halfWidth) continue;
-    const float enter = (hazard.z0 - (originZ + halfWidth)) / speed;
-    const float exit = (hazard.z1 - (originZ - halfWidth)) / speed;
+    if (!hazard.seen || hazard.z0 > reachLimit || hazard.z1 < originZ + crowd.back) continue;
+    const float enter = (hazard.z0 - (originZ + crowd.front)) / speed;
+    const float exit = (hazard.z1 - (originZ + crowd.back)) / speed;
     const float weight = 1.0f / (1.0f + std::max(0.0f, enter));
     const float t0 = std::max(0.0f, enter), t1 = std::min(exit, t0 + kPredictFor);
     for (const Volume& v : hazard.volumes) {
       if (!v.seen) continue;
-      bands.push_back({v.seenLo, v.seenHi, weight});
+      bands.push_back({v.seenLo, v.seenHi, weight, enter < kCrossingTime});
       if (enter > kPredictFor || v.hi <= v.lo) continue;
       const float lo = std::min(v.lo + v.velLo * t0, v.lo + v.velLo * t1);
       const float hi = std::max(v.hi + v.velHi * t0, v.hi + v.velHi * t1);
-      bands.push_back({lo, hi, 3 * weight});
+      bands.push_back({lo, hi, 3 * weight, enter < kCrossingTime});
     }
   }
   if (bands.empty()) return wantedX;
-  const float reach = halfWidth + kMemberRadius;
-  const float limit = std::max(0.0f, kLaneLimit - halfWidth * 0.5f);
   float best = wantedX, bestCost = std::numeric_limits<float>::max();
-  for (float x = -limit; x <= limit + 1e-3f; x += 0.05f) {
+  // Against the road's edge the members bunch up: what counts is the share of the crowd caught.
+  for (float x = -kLaneLimit; x <= kLaneLimit + 1e-3f; x += 0.05f) {
+    const float lo = std::max(-kRoadEdge, x + crowd.left - kMemberRadius);
+    const float hi = std::min(kRoadEdge, x + crowd.right + kMemberRadius);
+    const float width = std::max(0.2f, hi - lo);
     float caught = 0;
-    for (const Band& b : bands) caught += b.weight * Overlap(x - reach, x + reach, b.lo, b.hi);
+    // On the way there the crowd sweeps everything between here and there.
+    const float sweptLo = std::min(lo, originX + crowd.left), sweptHi = std::max(hi, originX + crowd.right);
+    for (const Band& b : bands) {
+      caught += b.weight * Overlap(lo, hi, b.lo, b.hi) / width;
+      if (b.near) caught += b.weight * Overlap(sweptLo, sweptHi, b.lo, b.hi) / width;
+    }
     const float cost = caught * 100 + std::fabs(x - wantedX) + 0.3f * std::fabs(x - originX);
     if (cost < bestCost) {
       bestCost = cost;
@@ -255,6 +272,23 @@ float Autoplay::LaneX(float wantedX, float originX, float originZ, float halfWid
     }
   }
   return best;
+}
+
+// How far the members stand from the crowd's origin, each way (a big crowd by a sample).
+Autoplay::Span Autoplay::Measure(const Transform& origin) {
+  constexpr int kSample = 256;
+  const Vector3 o = origin.position();
+  Span span;
+  const int first = crowd::kNonMembers, count = origin.childCount();
+  const int stride = std::max(1, (count - first) / kSample);
+  for (int p = first; p < count; p += stride) {
+    const Vector3 m = origin.GetChild(p).position() - o;
+    span.left = std::min(span.left, m.x);
+    span.right = std::max(span.right, m.x);
+    span.back = std::min(span.back, m.z);
+    span.front = std::max(span.front, m.z);
+  }
+  return span;
 }
 
 bool Autoplay::BuyIfAffordable(World& world, Input& input, const StoredKey& level, const StoredKey& price,
@@ -282,10 +316,10 @@ void Autoplay::Steer(World& world, Input& input) {
   }
   const Vector3 p = origin->transform().position();
   const int troops = crowd::TroopCount(origin->transform());
-  const float halfWidth = std::clamp(std::max(move->PlayerLastDistance, 0.12f * std::sqrt(static_cast<float>(troops))), 0.3f, 2.5f);
+  const Span crowd = Measure(origin->transform());
   float gateZ = 0;
   const float wanted = GateTargetX(p.x, p.z, troops, gateZ);
-  const float target = LaneX(wanted, p.x, p.z, halfWidth, std::max(1.0f, move->runSpeed), gateZ);
+  const float target = LaneX(wanted, p.x, p.z, crowd, std::max(1.0f, move->runSpeed), gateZ);
   const float dx = std::clamp((target - p.x) * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
   if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > input.windowSize().x - 40) {
     // Put the finger down again in the middle of the swipe band.

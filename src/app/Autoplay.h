@@ -22,6 +22,7 @@ class Collider;
 class GameObject;
 class Input;
 class Move;
+class Transform;
 class World;
 
 struct AutoplayStyle {
@@ -62,6 +63,10 @@ class Autoplay {
     bool seen = false;
     std::vector<Volume> volumes;
   };
+  // Where the members stand around the crowd's origin.
+  struct Span {
+    float left = -0.3f, right = 0.3f, back = -0.3f, front = 0.3f;
+  };
   struct Plan {
     Ref<GameObject> origin;
     Ref<Move> move;
@@ -82,7 +87,8 @@ class Autoplay {
   void BuildPlan(World& world);
   void Watch(float originZ, float dt);
   float GateTargetX(float originX, float originZ, int troops, float& gateZ) const;
-  float LaneX(float wantedX, float originX, float originZ, float halfWidth, float speed, float beforeZ) const;
+  float LaneX(float wantedX, float originX, float originZ, const Span& crowd, float speed, float beforeZ) const;
+  static Span Measure(const Transform& origin);
 
   std::FILE* progress_;
   AutoplayStyle style_;
