@@ -227,12 +227,14 @@ std::string HelpText() {
       "  network on | network off   reachability\n"
       "  ad fill on | ad fill off   whether the simulated ad network fills requests\n"
       "  ad earn | ad close | ad fail\n"
-      "                             answer the ad on screen (in a script an ad stays up until answered)\n"
+      "                             answer the ad on screen (in a script an ad stays up until answered;\n"
+      "                             it holds the game: frames go on, the game's time stands still)\n"
       "                             {\"ad\":{\"answered\":bool,\"kind\":\"interstitial\"|\"rewarded\"|null}}\n"
       "  remote KEY=VALUE ...       what remote fetches return from now on\n"
       "  inspect PATH               {\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n"
       "                             \"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}\n"
-      "  dump                       {\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n"
+      "  dump                       frame: the app's frames; time: the game's seconds\n"
+      "                             {\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n"
       "                             \"origin\",\"ads\":{...},\"vibrations\"}}\n"
       "  quit                       close the app (the store is committed)\n";
   return text;

@@ -140,6 +140,16 @@ TEST(DocsScenarios, SixCleanFinishesOnBareTracksShowTheInterstitialsOfSessionsTh
   for (const auto& answer : Of(lines, "ad")) EXPECT_EQ(answer["kind"], "interstitial");
 }
 
+TEST(DocsScenarios, ARewardedVideoHoldsTheGameUntilItIsAnswered) {
+  const auto lines = RunScenario("rewarded-video", "");
+  const auto dumps = Of(lines, "dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[1]["frame"].get<int>() - dumps[0]["frame"].get<int>(), 150);
+  EXPECT_EQ(dumps[1]["time"], dumps[0]["time"]);
+  EXPECT_FALSE(dumps[1]["store"].contains("TotalCoins")) << "the gift waits for the answer";
+  EXPECT_GE(Of(lines, "store").at(0)["TotalCoins"].get<int>(), 500 + 420);
+}
+
 TEST(DocsScenarios, RemoteSettingsFromALoopbackServerReachTheStore) {
   test::LoopbackServer server(200, R"({"isAdsOn": true, "isBannerOn": false, "AdsFrequancy1": 2,
                                        "AdsFrequancy2": 5, "isFailsTriggerAds": false, "ReqSesstoGoOnline": 6})");
