@@ -58,7 +58,7 @@ void Input::InputSnapshot(World& world) {
   for (Key key : pendingKeys_) keysDown_[static_cast<int>(key)] = true;
   pendingKeys_.clear();
 
-  beganThisFrame_ = endedThisFrame_ = canceledThisFrame_ = false;
+  beganThisFrame_ = endedThisFrame_ = false;
   canceledThisFrame_ = std::exchange(cancelOnResume_, false);
   lastSnapshotPosition_ = touch_.position;
   while (!events_.empty() && Apply(world, events_.front())) events_.pop_front();
