@@ -36,5 +36,14 @@ fuzz-build:
 fuzz: fuzz-build
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
+# make install [PREFIX=/usr/local] [DESTDIR=/tmp/stage]: the binary, its data, the desktop entry
+# and the icon under PREFIX (inside DESTDIR when given).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make package: a Debian package in $(BUILD) (apt install ./$(BUILD)/troopdash_*.deb).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

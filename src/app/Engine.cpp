@@ -18,6 +18,7 @@
 #include "platform/render/ParticlePool.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
@@ -33,11 +34,7 @@ Engine::~Engine() {
   if (StoredSettings::Current() == store_.get()) StoredSettings::Use(nullptr);
 }
 
-std::string Engine::DefaultRemoteConfig() {
-  // Run from the source tree or from the build folder beside it.
-  if (std::filesystem::exists("data/remote-config.json")) return "data/remote-config.json";
-  return std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json";
-}
+std::string Engine::DefaultRemoteConfig() { return (ShippedDataDir() / "remote-config.json").string(); }
 
 std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& error) {
   std::unique_ptr<Engine> engine(new Engine());

@@ -9,6 +9,7 @@
 
 #include "level/TrackPlan.h"
 #include "platform/json/JsonValue.h"
+#include "platform/store/DataDir.h"
 
 namespace td {
 
@@ -247,16 +248,6 @@ std::string CheckLevelTable(const Data& table) {
   return f ? Describe("level table", *f) : std::string{};
 }
 
-std::string DefaultLevelTablePath() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-#ifdef TROOPDASH_SOURCE_DIR
-  const fs::path source = fs::path(TROOPDASH_SOURCE_DIR) / "data" / "levels.json";
-  if (fs::exists(source, ec)) return source.string();
-#endif
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return (exe.parent_path() / "data" / "levels.json").string();
-  return "data/levels.json";
-}
+std::string DefaultLevelTablePath() { return (ShippedDataDir() / "levels.json").string(); }
 
 }  // namespace td

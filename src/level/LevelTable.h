@@ -43,8 +43,7 @@ LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name)
 // The checks on a table built in code (the loader runs them after reading); "" when sound.
 std::string CheckLevelTable(const Data& table);
 
-// data/levels.json of the source tree when it is there, else data/levels.json next to the
-// executable (an installed game).
+// levels.json of the data the game ships with (ShippedDataDir: installed, or the source tree).
 std::string DefaultLevelTablePath();
 
 }  // namespace td

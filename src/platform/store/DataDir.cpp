@@ -27,7 +27,32 @@ std::filesystem::path HomeDir() {
   return std::filesystem::current_path(ignored);
 }
 
+bool HoldsShippedData(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(dir / "levels.json", ec);
+}
+
 }  // namespace
+
+std::filesystem::path ShippedDataDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path bin = exe.parent_path();
+#ifdef TROOPDASH_DATA_FROM_BIN
+    const fs::path installed = (bin / TROOPDASH_DATA_FROM_BIN).lexically_normal();
+#else
+    const fs::path installed = bin.parent_path() / "share" / "troopdash";
+#endif
+    for (const fs::path& dir : {installed, bin / "data"})
+      if (HoldsShippedData(dir)) return dir;
+  }
+#ifdef TROOPDASH_SOURCE_DIR
+  if (HoldsShippedData(fs::path(TROOPDASH_SOURCE_DIR) / "data")) return fs::path(TROOPDASH_SOURCE_DIR) / "data";
+#endif
+  return "data";
+}
 
 std::filesystem::path DefaultDataDir() {
   std::filesystem::path base = AbsoluteEnv("XDG_DATA_HOME");
