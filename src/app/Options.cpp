@@ -236,6 +236,8 @@ std::string HelpText() {
       "  dump                       frame: the app's frames; time: the game's seconds\n"
       "                             {\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n"
       "                             \"origin\",\"ads\":{...},\"vibrations\"}}\n"
+      "  stats                      wall time of each frame's work since the last stats (or the start)\n"
+      "                             {\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\"}}\n"
       "  quit                       close the app (the store is committed)\n";
   return text;
 }

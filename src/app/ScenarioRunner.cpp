@@ -1,6 +1,8 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -109,9 +111,12 @@ std::optional<ScenarioCommand> ParseScenarioLine(std::string_view line, int line
     } else {
       return fail("expected 'store set KEY VALUE' or 'store get KEY'");
     }
-  } else if (verb == "launch" || verb == "dump" || verb == "quit") {
+  } else if (verb == "launch" || verb == "dump" || verb == "stats" || verb == "quit") {
     if (!expectWords(1, std::string(verb).c_str())) return std::nullopt;
-    c.op = verb == "launch" ? ScenarioOp::Launch : verb == "dump" ? ScenarioOp::Dump : ScenarioOp::Quit;
+    c.op = verb == "launch" ? ScenarioOp::Launch
+           : verb == "dump" ? ScenarioOp::Dump
+           : verb == "stats" ? ScenarioOp::Stats
+                             : ScenarioOp::Quit;
   } else if (verb == "frames") {
     if (!expectWords(2, "frames N")) return std::nullopt;
     c.op = ScenarioOp::Frames;
@@ -205,7 +210,11 @@ bool ScenarioRunner::Run(const std::vector<ScenarioCommand>& commands, ScenarioE
 }
 
 void ScenarioRunner::Frames(long count) {
-  for (long i = 0; i < count; ++i) engine_.Frame(kFrame);
+  for (long i = 0; i < count; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    engine_.Frame(kFrame);
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
 }
 
 void ScenarioRunner::Report(const std::string& json) {
@@ -292,6 +301,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
     }
     case ScenarioOp::Inspect: Report(Inspect(c.text)); break;
     case ScenarioOp::Dump: Report(Dump()); break;
+    case ScenarioOp::Stats: Report(Stats()); break;
     case ScenarioOp::Quit: quit_ = true; break;
   }
   return true;
@@ -366,6 +376,25 @@ std::string DumpReport(Engine& engine) {
   Json j;
   j["dump"] = std::move(d);
   return Line(j);
+}
+
+// The frames since the previous `stats`: their count and the mean, 95th percentile (nearest
+// rank) and largest wall time of one frame's work, in milliseconds.
+std::string ScenarioRunner::Stats() {
+  std::vector<double> ms;
+  ms.swap(frameMs_);
+  double sum = 0;
+  for (double m : ms) sum += m;
+  std::sort(ms.begin(), ms.end());
+  auto rounded = [](double m) { return std::round(m * 1000) / 1000; };
+  Json s;
+  s["frames"] = ms.size();
+  s["meanMs"] = ms.empty() ? 0.0 : rounded(sum / static_cast<double>(ms.size()));
+  s["p95Ms"] = ms.empty() ? 0.0 : rounded(ms[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1]);
+  s["maxMs"] = ms.empty() ? 0.0 : rounded(ms.back());
+  Json j;
+  j["stats"] = std::move(s);
+  return j.dump();
 }
 
 int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out) {

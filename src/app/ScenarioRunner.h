@@ -16,7 +16,7 @@ class Engine;
 
 enum class ScenarioOp {
   StoreSet, StoreGet, Launch, Frames, Seconds, TouchDown, TouchMove, TouchUp, Drag, Tap,
-  NetworkOn, NetworkOff, AdFillOn, AdFillOff, AdEarn, AdClose, AdFail, Remote, Inspect, Dump, Quit,
+  NetworkOn, NetworkOff, AdFillOn, AdFillOff, AdEarn, AdClose, AdFail, Remote, Inspect, Dump, Stats, Quit,
 };
 
 struct ScenarioCommand {
@@ -55,6 +55,7 @@ class ScenarioRunner {
   void Report(const std::string& json);
   std::string Inspect(const std::string& path);
   std::string Dump();
+  std::string Stats();
   bool Tap(const std::string& path);
 
   Engine& engine_;
@@ -62,6 +63,8 @@ class ScenarioRunner {
   int launchScene_;
   float touchX_ = 360, touchY_ = 400;
   bool quit_ = false;
+  // Wall time of every frame since the last `stats`, milliseconds.
+  std::vector<double> frameMs_;
 };
 
 // The dump command's report, one JSON object on one line.

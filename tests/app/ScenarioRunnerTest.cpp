@@ -33,6 +33,7 @@ TEST(ScenarioParse, EveryCommandOfTheTable) {
       {"ad earn", ScenarioOp::AdEarn},                    {"ad close", ScenarioOp::AdClose},
       {"ad fail", ScenarioOp::AdFail},                    {"remote isAdsOn=false AdsFrequancy1=5", ScenarioOp::Remote},
       {"inspect /PlayerOrigin/count", ScenarioOp::Inspect}, {"dump", ScenarioOp::Dump},
+      {"stats", ScenarioOp::Stats},
       {"quit  # done", ScenarioOp::Quit},
   };
   for (const Case& c : cases) {
@@ -213,6 +214,18 @@ TEST_F(RunnerFixture, DumpAndStoreReportTheRun) {
   EXPECT_FALSE(engine->device().isReachable());
   EXPECT_FALSE(engine->ads().fill());
   EXPECT_EQ(engine->world().time().frameCount(), 30u) << "nothing runs after quit";
+}
+
+TEST_F(RunnerFixture, StatsCoverTheFramesSinceThePreviousStats) {
+  const auto r = Run("stats\nlaunch\nframes 5\ndrag 10 0 3\nstats\nstats\n");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], nlohmann::json::parse(R"({"stats":{"frames":0,"meanMs":0.0,"p95Ms":0.0,"maxMs":0.0}})"));
+  const auto& s = r[1]["stats"];
+  EXPECT_EQ(s["frames"], 5 + 5) << "a drag of 3 moves runs 5 frames";
+  EXPECT_GT(s["maxMs"].get<double>(), 0.0);
+  EXPECT_LE(s["meanMs"].get<double>(), s["maxMs"].get<double>());
+  EXPECT_LE(s["p95Ms"].get<double>(), s["maxMs"].get<double>());
+  EXPECT_EQ(r[2]["stats"]["frames"], 0);
 }
 
 TEST_F(RunnerFixture, BytesThatAreNotUtf8StillGiveOneValidJsonLineEach) {

@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <queue>
 #include <vector>
 
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/PointGrid.h"
 #include "platform/nav/Walkable.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -19,9 +22,9 @@ namespace td {
 
 namespace {
 
-// Voxel sizes of the mesh build (units): fine enough that the erosion by an agent's radius of
-// 0.25 is exact, coarse enough that a 1000-unit track builds in a fraction of a second.
-constexpr float kCellSize = 0.125f;
+// Voxel sizes of the mesh build (units): the erosion by an agent's radius of 0.25 is one whole
+// cell, and a 1000-unit track builds in a few milliseconds.
+constexpr float kCellSize = 0.25f;
 constexpr float kCellHeight = 0.1f;
 constexpr float kErodeRadius = 0.25f;
 constexpr float kAgentHeight = 2.0f;
@@ -33,8 +36,17 @@ constexpr float kTeleportDistance = 3.0f;
 // Neighbours closer than their radii plus kBlockMargin (units) stop approaching each other;
 // the grid's cells are kGridMargin wider than two radii so that a pair that closes in within
 // one frame is still found in neighbouring cells.
-constexpr float kBlockMargin = 0.04f;
 constexpr float kGridMargin = 0.2f;
+// Neighbour work is bounded: an agent looks at no more than this many agents around it, so a
+// crowd stacked on one spot costs no more per agent than a spread one.
+constexpr int kMaxNeighbours = 32;
+// Free spots lie on a triangular lattice this much wider than two radii; the search gives up
+// beyond kMaxSpotDistance (units) from where it started.
+constexpr float kSpotSpacing = 1.1f;
+constexpr float kMaxSpotDistance = 400;
+// Built meshes kept for reuse: a retry, and going back and forth between two levels, lay out
+// road that was seen before.
+constexpr size_t kCachedLayouts = 4;
 
 struct Plane {
   Vector3 point;
@@ -66,18 +78,42 @@ struct WalkableBox {
   Vector3 center, size;
 };
 
+// What decides a walkable's part of the mesh: its world matrix, centre and size.
+constexpr size_t kLayoutFloats = 22;
+
+// A mesh built for one layout of walkables.
+struct BuiltMesh {
+  std::vector<float> layout;  // every walkable's kLayoutFloats, walkables in sorted order
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  std::vector<PolyInfo> polys;
+  BuiltMesh() = default;
+  BuiltMesh(const BuiltMesh&) = delete;
+  BuiltMesh& operator=(const BuiltMesh&) = delete;
+  ~BuiltMesh() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+};
+
+enum AgentState : uint8_t { kPending, kOnMesh, kOffMesh };
+
 }  // namespace
 
 struct DetourNavigation::Impl {
   std::vector<Walkable*> walkables;
-  std::vector<float> signature;
+  std::vector<float> signature;  // the walkables' layout in list order, as last seen
   bool walkablesChanged = true;
 
+  // The meshes built so far, most recently used first; `current` is the one in use (none
+  // without walkables). mesh, query and polys are the current one's.
+  std::vector<std::unique_ptr<BuiltMesh>> layouts;
+  BuiltMesh* current = nullptr;
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
+  const std::vector<PolyInfo>* polys = nullptr;
   dtQueryFilter filter;
-  std::vector<PolyInfo> polys;
-  dtPolyRef polyBase = 0;
+  int builds = 0;
 
   // ---- agents, in flat arrays ----
   std::vector<NavMeshAgent*> agent;
@@ -86,12 +122,12 @@ struct DetourNavigation::Impl {
   std::vector<float> px, py, pz;  // last written world position (on the mesh)
   std::vector<float> vx, vz;      // steering velocity (relative to the carried frame)
   std::vector<dtPolyRef> poly;
-  std::vector<uint8_t> onMesh;
+  std::vector<uint8_t> state;     // AgentState
+  size_t pendingCount = 0;
   // Per-frame scratch.
-  std::vector<uint32_t> active;
+  std::vector<uint32_t> active, pending;
   std::vector<float> cx, cz, sx, sz, rad;
-  std::vector<uint32_t> bucketStart, bucketFill, entries, entryBucket;
-  std::vector<std::pair<uint32_t, uint32_t>> near;
+  nav::PointGrid grid;
   // The placement of the last parent seen: the members of a crowd share one, and nothing
   // moves it while the agents move.
   struct ParentFrame {
@@ -99,19 +135,8 @@ struct DetourNavigation::Impl {
     Matrix4x4 toWorld, toLocal;
     Quaternion inverseRotation;
   } frame;
-  float gridCell = 1, gridMinX = 0, gridMinZ = 0;
-  int gridX = 1, gridZ = 1;
 
   Impl() { filter.setIncludeFlags(0xffff); }
-  ~Impl() { FreeMesh(); }
-
-  void FreeMesh() {
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
-    query = nullptr;
-    mesh = nullptr;
-    polys.clear();
-  }
 
   // ---- the mesh ----
 
@@ -128,9 +153,14 @@ struct DetourNavigation::Impl {
     return boxes;
   }
 
+  static void AppendLayout(const WalkableBox& b, std::vector<float>& out) {
+    out.insert(out.end(), b.toWorld.m, b.toWorld.m + 16);
+    for (float f : {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z}) out.push_back(f);
+  }
+
   bool SignatureChanged() {
     std::vector<float> now;
-    now.reserve(walkables.size() * 22);
+    now.reserve(walkables.size() * kLayoutFloats);
     for (Walkable* w : walkables) {
       const Matrix4x4 m = w->transform().localToWorldMatrix();
       now.insert(now.end(), m.m, m.m + 16);
@@ -141,14 +171,47 @@ struct DetourNavigation::Impl {
     return true;
   }
 
+  // The same walkables in any order give the same layout: a reloaded scene adds its road
+  // pieces in another order than the one that left.
+  static std::vector<float> LayoutOf(const std::vector<WalkableBox>& boxes) {
+    std::vector<std::vector<float>> each(boxes.size());
+    for (size_t k = 0; k < boxes.size(); ++k) AppendLayout(boxes[k], each[k]);
+    std::sort(each.begin(), each.end());
+    std::vector<float> layout;
+    layout.reserve(boxes.size() * kLayoutFloats);
+    for (const auto& e : each) layout.insert(layout.end(), e.begin(), e.end());
+    return layout;
+  }
+
   void UpdateMesh() {
     const bool moved = SignatureChanged();
     if (!walkablesChanged && !moved) return;
     walkablesChanged = false;
-    Build(Boxes());
+    UseLayout(Boxes());
     // Polygon references of the old mesh mean nothing now: find every agent's polygon again.
     for (size_t i = 0; i < agent.size(); ++i)
-      if (onMesh[i]) Place(i, {px[i], py[i], pz[i]});
+      if (state[i] == kOnMesh) Place(i, {px[i], py[i], pz[i]});
+  }
+
+  // The mesh of this layout: the one built before for it, or a new one.
+  void UseLayout(const std::vector<WalkableBox>& boxes) {
+    current = nullptr;
+    if (!boxes.empty()) {
+      std::vector<float> layout = LayoutOf(boxes);
+      auto seen = std::find_if(layouts.begin(), layouts.end(), [&](const auto& m) { return m->layout == layout; });
+      if (seen == layouts.end()) {
+        auto built = Build(boxes);
+        built->layout = std::move(layout);
+        layouts.insert(layouts.begin(), std::move(built));
+        if (layouts.size() > kCachedLayouts) layouts.pop_back();
+      } else {
+        std::rotate(layouts.begin(), seen, seen + 1);
+      }
+      current = layouts.front().get();
+    }
+    mesh = current ? current->mesh : nullptr;
+    query = current ? current->query : nullptr;
+    polys = current ? &current->polys : nullptr;
   }
 
   static Plane TopPlaneOf(const WalkableBox& b) {
@@ -159,9 +222,11 @@ struct DetourNavigation::Impl {
     return p;
   }
 
-  void Build(const std::vector<WalkableBox>& boxes) {
-    FreeMesh();
-    if (boxes.empty()) return;
+  // A mesh for the boxes; without a walkable surface (or refused by Detour) it has no query,
+  // which is kept too, so that the same layout is not tried again.
+  std::unique_ptr<BuiltMesh> Build(const std::vector<WalkableBox>& boxes) {
+    ++builds;
+    auto built = std::make_unique<BuiltMesh>();
     // The top face of every box, two triangles wound so that Recast sees them facing up.
     std::vector<float> verts;
     std::vector<int> tris;
@@ -182,6 +247,8 @@ struct DetourNavigation::Impl {
     }
     const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
 
+    // Areas in cells, from sizes in square units.
+    auto cells = [](float squareUnits) { return static_cast<int>(squareUnits / (kCellSize * kCellSize)); };
     rcConfig cfg{};
     cfg.cs = kCellSize;
     cfg.ch = kCellHeight;
@@ -191,10 +258,12 @@ struct DetourNavigation::Impl {
     cfg.walkableRadius = static_cast<int>(std::ceil(kErodeRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
+    cfg.minRegionArea = cells(1);
+    cfg.mergeRegionArea = cells(6.25f);
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.detailSampleDist = cfg.cs * 6;
+    // Heights come from the walkable boxes' planes (CachePolygons), never from the detail
+    // mesh: it needs hardly any samples of its own.
+    cfg.detailSampleDist = 64;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.bmin[0] -= 1;
@@ -262,27 +331,30 @@ struct DetourNavigation::Impl {
     rcFreePolyMeshDetail(dmesh);
     if (!ok) {
       std::fprintf(stderr, "troopdash: navigation mesh: the walkable boxes gave no walkable surface\n");
-      return;
+      return built;
     }
-    mesh = dtAllocNavMesh();
-    query = dtAllocNavMeshQuery();
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA)) || dtStatusFailed(query->init(mesh, 2048))) {
+    built->mesh = dtAllocNavMesh();
+    built->query = dtAllocNavMeshQuery();
+    if (dtStatusFailed(built->mesh->init(data, dataSize, DT_TILE_FREE_DATA)) ||
+        dtStatusFailed(built->query->init(built->mesh, 2048))) {
       std::fprintf(stderr, "troopdash: navigation mesh: Detour refused the built mesh\n");
-      FreeMesh();
-      return;
+      dtFreeNavMeshQuery(built->query);
+      dtFreeNavMesh(built->mesh);
+      built->query = nullptr;
+      built->mesh = nullptr;
+      return built;
     }
-    CachePolygons(boxes);
+    CachePolygons(*built, boxes);
+    return built;
   }
 
   // Per polygon: its outline for the inside test, and the plane of the walkable top it lies on.
-  void CachePolygons(const std::vector<WalkableBox>& boxes) {
-    const dtNavMesh& m = *mesh;
-    const dtMeshTile* tile = m.getTile(0);
-    polyBase = m.getPolyRefBase(tile);
-    polys.assign(static_cast<size_t>(tile->header->polyCount), PolyInfo{});
+  static void CachePolygons(BuiltMesh& built, const std::vector<WalkableBox>& boxes) {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(built.mesh)->getTile(0);
+    built.polys.assign(static_cast<size_t>(tile->header->polyCount), PolyInfo{});
     for (int p = 0; p < tile->header->polyCount; ++p) {
       const dtPoly& src = tile->polys[p];
-      PolyInfo& info = polys[static_cast<size_t>(p)];
+      PolyInfo& info = built.polys[static_cast<size_t>(p)];
       info.count = src.vertCount;
       Vector3 centroid;
       for (int k = 0; k < src.vertCount; ++k) {
@@ -310,7 +382,7 @@ struct DetourNavigation::Impl {
   const PolyInfo* Info(dtPolyRef ref) const {
     if (!mesh || ref == 0) return nullptr;
     const unsigned index = mesh->decodePolyIdPoly(ref);
-    return index < polys.size() ? &polys[index] : nullptr;
+    return index < polys->size() ? &(*polys)[index] : nullptr;
   }
 
   float HeightAt(dtPolyRef ref, float x, float z, float fallback) const {
@@ -336,13 +408,178 @@ struct DetourNavigation::Impl {
     return true;
   }
 
+  // True when (x, z) lies inside a polygon of the mesh near height y: `ref` and `y` become
+  // that polygon and the surface's height there. The polygon of the previous question is tried
+  // first, so a run of questions along the road mostly costs an inside test each.
+  bool OnSurface(float x, float z, float& y, dtPolyRef& ref) const {
+    if (const PolyInfo* info = Info(ref); info && info->Contains(x, z)) {
+      y = info->plane.HeightAt(x, z);
+      return true;
+    }
+    const float center[3] = {x, y, z};
+    const float extents[3] = {0.05f, DetourNavigation::kPlacementHeight, 0.05f};
+    float nearest[3];
+    dtPolyRef found = 0;
+    if (dtStatusFailed(query->findNearestPoly(center, extents, &filter, &found, nearest)) || found == 0) return false;
+    const PolyInfo* info = Info(found);
+    if (!info || !info->Contains(x, z)) return false;
+    ref = found;
+    y = info->plane.HeightAt(x, z);
+    return true;
+  }
+
+  // ---- free spots ----
+
+  // Hands out spots where nothing stands: clear of every agent on the mesh (as they stand when
+  // the search starts) and of every spot handed out by this search. The candidates lie on a
+  // triangular lattice fixed in the world, in rows across x; they are visited nearest first
+  // from a centre through a queue that holds, per row and side, the next spot outward, so the
+  // work is the spots handed out plus the occupied ones passed over. A side of a row ends at
+  // its first spot off the surface.
+  struct SpotSearch {
+    struct Candidate {
+      float metric;
+      int row, column, step;  // step: +1 / -1 the side of the row; 0 opens the row
+      bool operator>(const Candidate& o) const { return metric > o.metric; }
+    };
+
+    Impl& nav;
+    std::vector<float> ox, oz, orad;  // the agents on the mesh
+    nav::PointGrid occupied;
+    nav::PointHash taken;
+    float maxRadius = 0;
+    // The walk in progress.
+    Vector3 center, ahead;
+    float radius = 0, spacing = 1, rowStep = 1;
+    int centerRow = 0;
+    bool started = false;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
+    dtPolyRef lastRef = 0;
+    float lastY = 0;
+
+    SpotSearch(Impl& owner, float largestRadius) : nav(owner), taken(1) {
+      maxRadius = largestRadius;
+      for (size_t i = 0; i < nav.agent.size(); ++i) {
+        if (nav.state[i] != kOnMesh) continue;
+        const Vector3 p = nav.WorldPosition(nav.agent[i]->transform());
+        ox.push_back(p.x);
+        oz.push_back(p.z);
+        orad.push_back(std::max(0.01f, nav.agent[i]->radius));
+        maxRadius = std::max(maxRadius, orad.back());
+      }
+      occupied.Build(static_cast<uint32_t>(ox.size()), [&](uint32_t k) { return ox[k]; },
+                     [&](uint32_t k) { return oz[k]; }, 2 * maxRadius);
+      taken = nav::PointHash(2 * maxRadius);
+    }
+
+    // `r` is at most maxRadius, so the grids' cells hold every disc it could touch.
+    bool Free(float x, float z, float r) const { return !taken.Overlaps(x, z, r) && FreeOfAgents(x, z, r); }
+    bool FreeOfAgents(float x, float z, float r) const {
+      bool free = true;
+      occupied.ForNear(x, z, [&](uint32_t k) {
+        const float dx = ox[k] - x, dz = oz[k] - z, reach = orad[k] + r;
+        free = dx * dx + dz * dz >= reach * reach;
+        return free;
+      });
+      return free;
+    }
+    void Take(Vector3 spot, float r) { taken.Add(spot.x, spot.z, r); }
+
+    float Metric(float x, float z) const {
+      const float dx = x - center.x, dz = z - center.z;
+      const float length = std::sqrt(dx * dx + dz * dz);
+      if (length <= 0) return 0;
+      const float forward = (dx * ahead.x + dz * ahead.z) / length;
+      return length * (1 + std::max(0.0f, forward));
+    }
+    float RowZ(int row) const { return static_cast<float>(row) * rowStep; }
+    float ColumnX(int row, int column) const {
+      return (static_cast<float>(column) + ((row & 1) ? 0.5f : 0.0f)) * spacing;
+    }
+    void Push(int row, int column, int step) {
+      const float m = step == 0 ? std::fabs(RowZ(row) - center.z) : Metric(ColumnX(row, column), RowZ(row));
+      queue.push({m, row, column, step});
+    }
+
+    // Starts a walk from `from` unless the one in progress is for the same radius and started
+    // close by: then the spots it passed are taken or off the surface, and it goes on.
+    void Begin(Vector3 from, float r, Vector3 towards) {
+      const float dx = from.x - center.x, dz = from.z - center.z;
+      if (started && r == radius && dx * dx + dz * dz < spacing * spacing && towards == ahead) return;
+      started = true;
+      center = from;
+      ahead = towards;
+      radius = r;
+      spacing = 2 * r * kSpotSpacing;
+      rowStep = spacing * 0.8660254f;
+      queue = {};
+      centerRow = static_cast<int>(std::lround(from.z / rowStep));
+      Push(centerRow, 0, 0);
+      lastRef = 0;
+      lastY = from.y;
+    }
+
+    bool Next(Vector3& spot, dtPolyRef& ref) {
+      while (!queue.empty()) {
+        const Candidate c = queue.top();
+        if (c.metric > kMaxSpotDistance) return false;
+        queue.pop();
+        if (c.step == 0) {
+          const int nearest = static_cast<int>(std::lround(center.x / spacing - ((c.row & 1) ? 0.5f : 0.0f)));
+          Push(c.row, nearest, +1);
+          Push(c.row, nearest - 1, -1);
+          if (c.row >= centerRow) Push(c.row + 1, 0, 0);
+          if (c.row <= centerRow) Push(c.row - 1, 0, 0);
+          continue;
+        }
+        const float x = ColumnX(c.row, c.column), z = RowZ(c.row);
+        float y = lastY;
+        dtPolyRef at = lastRef;
+        if (!nav.OnSurface(x, z, y, at)) continue;  // this side of the row ends here
+        lastRef = at;
+        lastY = y;
+        Push(c.row, c.column + c.step, c.step);
+        if (!Free(x, z, radius)) continue;
+        spot = {x, y, z};
+        ref = at;
+        return true;
+      }
+      return false;
+    }
+  };
+
+  int FreeSpots(Vector3 around, float radius, Vector3 ahead, int count, std::vector<Vector3>& spots) {
+    UpdateMesh();
+    if (!query || count <= 0) return 0;
+    radius = std::max(0.01f, radius);
+    ahead.y = 0;
+    const float length = ahead.magnitude();
+    ahead = length > 1e-6f ? ahead / length : Vector3{};
+    SpotSearch search(*this, radius);
+    search.Begin(around, radius, ahead);
+    int found = 0;
+    Vector3 spot;
+    dtPolyRef ref;
+    while (found < count && search.Next(spot, ref)) {
+      search.Take(spot, radius);
+      spots.push_back(spot);
+      ++found;
+    }
+    return found;
+  }
+
   // ---- agents ----
 
-  void SetOnMesh(size_t i, bool on) {
-    onMesh[i] = on;
+  void SetState(size_t i, AgentState s) {
+    if (state[i] == kPending) --pendingCount;
+    state[i] = s;
+    if (s == kPending) ++pendingCount;
+    const bool on = s == kOnMesh;
     agent[i]->onNavMesh_ = on;
     if (!on) agent[i]->velocity_ = {};
-    if (Rigidbody* b = BodyOf(i)) b->SetDrivenByAgent(on);
+    // A pending agent keeps its body out of the physics world too: it is only waiting for a
+    // mesh, and an agent far from the mesh is told apart from it only once there is one.
+    if (Rigidbody* b = BodyOf(i)) b->SetDrivenByAgent(s != kOffMesh);
   }
 
   // Looked up again while missing: a body may be added after the agent.
@@ -351,21 +588,57 @@ struct DetourNavigation::Impl {
     return body[i];
   }
 
+  void PlaceAt(size_t i, Vector3 at, dtPolyRef ref) {
+    poly[i] = ref;
+    px[i] = at.x;
+    py[i] = at.y;
+    pz[i] = at.z;
+    agent[i]->transform().SetPosition(at);
+    SetState(i, kOnMesh);
+  }
+
   // Puts agent i on the nearest walkable point, or leaves it off the mesh where it is.
   bool Place(size_t i, Vector3 from) {
     dtPolyRef ref;
     Vector3 hit;
     if (!Nearest(from, DetourNavigation::kPlacementReach, DetourNavigation::kPlacementHeight, ref, hit)) {
-      SetOnMesh(i, false);
+      SetState(i, kOffMesh);
       return false;
     }
-    poly[i] = ref;
-    px[i] = hit.x;
-    py[i] = hit.y;
-    pz[i] = hit.z;
-    agent[i]->transform().SetPosition(hit);
-    SetOnMesh(i, true);
+    PlaceAt(i, hit, ref);
     return true;
+  }
+
+  // The agents enabled since the last frame, together: each on the nearest walkable point if
+  // nothing stands there, else on the nearest free spot around it, so that members cloned on
+  // one spot start side by side instead of on top of one another.
+  void PlacePending() {
+    pending.clear();
+    float largest = 0.01f;
+    for (size_t i = 0; i < agent.size(); ++i)
+      if (state[i] == kPending) {
+        pending.push_back(static_cast<uint32_t>(i));
+        largest = std::max(largest, agent[i]->radius);
+      }
+    if (pending.empty()) return;
+    SpotSearch search(*this, largest);
+    for (uint32_t i : pending) {
+      dtPolyRef ref;
+      Vector3 hit;
+      if (!Nearest(WorldPosition(agent[i]->transform()), DetourNavigation::kPlacementReach,
+                   DetourNavigation::kPlacementHeight, ref, hit)) {
+        SetState(i, kOffMesh);
+        continue;
+      }
+      const float r = std::max(0.01f, agent[i]->radius);
+      Vector3 spot = hit;
+      if (!search.Free(hit.x, hit.z, r)) {
+        search.Begin(hit, r, Vector3{});
+        if (!search.Next(spot, ref)) spot = hit;  // the surface around is full: the steering parts them
+      }
+      search.Take(spot, r);
+      PlaceAt(i, spot, ref);
+    }
   }
 
   void AddAgent(NavMeshAgent& a) {
@@ -379,21 +652,18 @@ struct DetourNavigation::Impl {
     vx.push_back(0);
     vz.push_back(0);
     poly.push_back(0);
-    onMesh.push_back(0);
+    state.push_back(kOffMesh);
     a.velocity_ = {};
-    // Placed at once when the mesh is current; otherwise once it has been rebuilt this frame.
-    // Until then the agent keeps its body from falling: it owns the position from enabling on.
-    if (!walkablesChanged) {
-      Place(agent.size() - 1, a.transform().position());
-    } else if (Rigidbody* b = body.back()) {
-      b->SetDrivenByAgent(true);
-    }
+    // Placed with the others enabled in this frame, before the agents move; until then it
+    // owns the position (its body does not fall).
+    SetState(agent.size() - 1, kPending);
   }
 
   void RemoveAgent(NavMeshAgent& a) {
     const int slot = a.slot_.value;
     if (slot < 0 || slot >= static_cast<int>(agent.size()) || agent[slot] != &a) return;
     const size_t i = static_cast<size_t>(slot), last = agent.size() - 1;
+    if (state[i] == kPending) --pendingCount;
     auto drop = [&](auto& v) {
       v[i] = v[last];
       v.pop_back();
@@ -406,7 +676,7 @@ struct DetourNavigation::Impl {
     drop(vx);
     drop(vz);
     drop(poly);
-    drop(onMesh);
+    drop(state);
     if (i != last) agent[i]->slot_.value = slot;
     a.slot_.value = -1;
   }
@@ -427,7 +697,9 @@ struct DetourNavigation::Impl {
   void Move(float dt) {
     frame.parent = nullptr;
     UpdateMesh();
-    if (!query || dt <= 0) return;
+    if (!query) return;  // pending agents wait for a mesh
+    if (pendingCount > 0) PlacePending();
+    if (dt <= 0) return;
     const size_t n = agent.size();
     active.clear();
     cx.resize(n);
@@ -435,14 +707,14 @@ struct DetourNavigation::Impl {
     sx.resize(n);
     sz.resize(n);
     rad.resize(n);
-    float maxRadius = 0.05f;
+    float maxRadius = 0.05f, maxStep = 0;
 
     // 1. Carry and seek: start from where the parent took the transform, steer toward the
     //    destination with arrival, within the acceleration limit.
     for (size_t i = 0; i < n; ++i) {
       NavMeshAgent& a = *agent[i];
       Vector3 start = WorldPosition(a.transform());
-      if (!onMesh[i]) {
+      if (state[i] != kOnMesh) {
         if (!Place(i, start)) continue;  // still far from the mesh: physics keeps it
         start = {px[i], py[i], pz[i]};
       } else if (std::fabs(start.x - px[i]) + std::fabs(start.z - pz[i]) > kTeleportDistance) {
@@ -473,53 +745,66 @@ struct DetourNavigation::Impl {
       sz[i] = start.z;
       rad[i] = std::max(0.01f, a.radius);
       maxRadius = std::max(maxRadius, rad[i]);
+      maxStep = std::max(maxStep, std::sqrt(vx[i] * vx[i] + vz[i] * vz[i]) * dt);
       active.push_back(static_cast<uint32_t>(i));
     }
 
-    // 2. Separation over a uniform grid of the start positions: neighbours closer than their
-    //    radii plus kBlockMargin stop approaching each other (each loses the part of its velocity
-    //    that points at the other), so a crowd pressing on its leader builds up no pressure;
-    //    then overlap-correction passes push every overlapping pair apart, each
-    //    by half the overlap, positions updated in place.
-    BuildGrid(2 * maxRadius + kGridMargin);
-    near.clear();
-    VisitPairs([&](uint32_t i, uint32_t j) {
-      float nx = sx[j] - sx[i], nz = sz[j] - sz[i];
-      const float d2 = nx * nx + nz * nz, gridReach = rad[i] + rad[j] + kGridMargin;
-      if (d2 >= gridReach * gridReach) return;
-      near.push_back({i, j});  // may overlap once both have moved: the correction looks again
-      const float reach = rad[i] + rad[j] + kBlockMargin;
-      if (d2 >= reach * reach || d2 < 1e-10f) return;
-      const float d = std::sqrt(d2);
-      nx /= d;
-      nz /= d;
-      // Each agent gives up only its own motion toward the other: no push is handed on
-      // through a crowd, so the agents behind do not squeeze the ones in front. Half of what it
-      // gives up turns into a sidestep, so that agents queued behind one another walk round
-      // instead of waiting in a line (members cloned on one diagonal would otherwise stay on it).
-      const float towardJ = vx[i] * nx + vz[i] * nz;
-      if (towardJ > 0) Sidestep(i, nx, nz, towardJ);
-      const float towardI = -(vx[j] * nx + vz[j] * nz);
-      if (towardI > 0) Sidestep(j, -nx, -nz, towardI);
-    });
+    // 2. A grid of the start positions, wide enough that a pair closing in within this frame
+    //    sits in neighbouring cells.
+    const uint32_t m = static_cast<uint32_t>(active.size());
+    const float reachMargin = std::max(kGridMargin, 2 * maxStep);
+    grid.Build(m, [&](uint32_t k) { return sx[active[k]]; }, [&](uint32_t k) { return sz[active[k]]; },
+               2 * maxRadius + reachMargin);
+
+    // 3. No agent moves into another: toward each neighbour an agent may close at most half
+    //    the gap between them this frame (the neighbour may take the other half). Each agent
+    //    changes only its own velocity, from the start positions, so the order does not
+    //    matter, no pressure is handed on through a crowd, and a big crowd never compresses.
+    for (uint32_t e = 0; e < m; ++e) {
+      const uint32_t i = active[grid.entry(e)];
+      int seen = 0;
+      grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
+        const uint32_t j = active[k];
+        if (j == i) return true;
+        float nx = sx[j] - sx[i], nz = sz[j] - sz[i];
+        const float d2 = nx * nx + nz * nz, reach = rad[i] + rad[j];
+        if (d2 < (reach + reachMargin) * (reach + reachMargin) && d2 > 1e-10f) {
+          const float d = std::sqrt(d2);
+          nx /= d;
+          nz /= d;
+          const float allowed = std::max(0.0f, d - reach) * 0.5f / dt;
+          const float toward = vx[i] * nx + vz[i] * nz;
+          if (toward > allowed) Sidestep(i, nx, nz, toward - allowed);
+        }
+        return ++seen < kMaxNeighbours;
+      });
+    }
     for (uint32_t i : active) {
       cx[i] = sx[i] + vx[i] * dt;
       cz[i] = sz[i] + vz[i] * dt;
     }
-    // Two passes: the sidesteps can push an agent into a third one that a single pass, done
-    // pair by pair, has already settled.
+    // 4. Overlap correction: what still overlaps (agents placed on one another, sidesteps,
+    //    a turn of the carrying parent) is pushed apart, each pair by half the overlap,
+    //    positions updated in place. Two passes: a push can move an agent into a third one
+    //    that the first pass had already settled.
     for (int pass = 0; pass < 2; ++pass)
-      for (const auto& [i, j] : near) Correct(i, j);
+      for (uint32_t e = 0; e < m; ++e) {
+        const uint32_t i = active[grid.entry(e)];
+        int seen = 0;
+        grid.ForLaterNear(e, [&](uint32_t k) {
+          Correct(i, active[k]);
+          return ++seen < kMaxNeighbours;
+        });
+      }
 
-    // 3. Surface constraint and write-back.
+    // 5. Surface constraint and write-back.
     for (uint32_t i : active) Constrain(i, dt);
   }
 
-
-  // Removes agent i's velocity along the unit vector (nx, nz) towards a neighbour, `toward`
-  // units per second of it. An agent heading almost straight at its neighbour would be left
-  // with nothing and wait behind it for ever (members cloned on one diagonal would stay on
-  // it): that one turns half of it into a sidestep, to a side fixed by its index.
+  // Removes `toward` units per second of agent i's velocity along the unit vector (nx, nz)
+  // towards a neighbour. An agent heading almost straight at its neighbour would be left with
+  // nothing and wait behind it for ever (members queued on one line would stay on it): that
+  // one turns half of it into a sidestep, to a side fixed by its index.
   void Sidestep(uint32_t i, float nx, float nz, float toward) {
     vx[i] -= nx * toward;
     vz[i] -= nz * toward;
@@ -528,68 +813,6 @@ struct DetourNavigation::Impl {
     const float side = (i & 1u) ? 0.5f : -0.5f;
     vx[i] -= nz * side * toward;
     vz[i] += nx * side * toward;
-  }
-
-  // A dense grid over the agents' bounding rectangle, filled by counting: no hashing, and the
-  // agents come out ordered by cell, x fastest, so neighbours sit close together.
-  void BuildGrid(float cell) {
-    const size_t m = active.size();
-    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
-    for (uint32_t i : active) {
-      minX = std::min(minX, sx[i]);
-      maxX = std::max(maxX, sx[i]);
-      minZ = std::min(minZ, sz[i]);
-      maxZ = std::max(maxZ, sz[i]);
-    }
-    if (m == 0) minX = minZ = maxX = maxZ = 0;
-    // Agents spread far apart would need a huge grid: coarser cells keep it near 4 per agent.
-    const float area = (maxX - minX + cell) * (maxZ - minZ + cell);
-    const float cap = 4.0f * static_cast<float>(m) + 4096.0f;
-    if (area / (cell * cell) > cap) cell = std::sqrt(area / cap);
-    gridCell = cell;
-    gridMinX = minX;
-    gridMinZ = minZ;
-    gridX = static_cast<int>((maxX - minX) / cell) + 1;
-    gridZ = static_cast<int>((maxZ - minZ) / cell) + 1;
-    const size_t cells = static_cast<size_t>(gridX) * static_cast<size_t>(gridZ);
-    bucketStart.assign(cells + 1, 0);
-    entryBucket.resize(m);
-    entries.resize(m);
-    for (size_t k = 0; k < m; ++k) {
-      entryBucket[k] = CellIndex(sx[active[k]], sz[active[k]]);
-      ++bucketStart[entryBucket[k] + 1];
-    }
-    for (size_t c = 0; c < cells; ++c) bucketStart[c + 1] += bucketStart[c];
-    bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
-    for (size_t k = 0; k < m; ++k) entries[bucketFill[entryBucket[k]]++] = active[k];
-  }
-
-  uint32_t CellIndex(float x, float z) const {
-    const int cx = std::min(gridX - 1, static_cast<int>((x - gridMinX) / gridCell));
-    const int cz = std::min(gridZ - 1, static_cast<int>((z - gridMinZ) / gridCell));
-    return static_cast<uint32_t>(cz * gridX + cx);
-  }
-
-  // Every pair of agents in neighbouring cells once: an agent meets the later agents of its
-  // own cell and every agent of the four cells ahead of it (the other four cells meet it from
-  // their side).
-  template <class Visit>
-  void VisitPairs(Visit&& visit) {
-    static constexpr int kAhead[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
-    const size_t m = active.size();
-    for (uint32_t e = 0; e < m; ++e) {
-      const uint32_t i = entries[e];
-      const uint32_t own = CellIndex(sx[i], sz[i]);
-      for (uint32_t f = e + 1; f < bucketStart[own + 1]; ++f) visit(i, entries[f]);
-      const int gx = static_cast<int>(own % static_cast<uint32_t>(gridX));
-      const int gz = static_cast<int>(own / static_cast<uint32_t>(gridX));
-      for (const auto& o : kAhead) {
-        const int x = gx + o[0], z = gz + o[1];
-        if (x < 0 || x >= gridX || z < 0 || z >= gridZ) continue;
-        const uint32_t b = static_cast<uint32_t>(z * gridX + x);
-        for (uint32_t f = bucketStart[b]; f < bucketStart[b + 1]; ++f) visit(i, entries[f]);
-      }
-    }
   }
 
   void Correct(uint32_t i, uint32_t j) {
@@ -697,9 +920,14 @@ bool DetourNavigation::SamplePosition(Vector3 point, float maxDistance, Vector3&
   return impl_->Nearest(point, maxDistance, maxDistance, ref, hit);
 }
 
+int DetourNavigation::FreeSpots(Vector3 around, float radius, Vector3 ahead, int count, std::vector<Vector3>& spots) {
+  return impl_->FreeSpots(around, radius, ahead, count, spots);
+}
+
 void DetourNavigation::MoveAgents(World&, float dt) { impl_->Move(dt); }
 void DetourNavigation::UpdateMesh() { impl_->UpdateMesh(); }
-int DetourNavigation::polygonCount() const { return static_cast<int>(impl_->polys.size()); }
+int DetourNavigation::polygonCount() const { return impl_->polys ? static_cast<int>(impl_->polys->size()) : 0; }
 int DetourNavigation::agentCount() const { return static_cast<int>(impl_->agent.size()); }
+int DetourNavigation::meshBuilds() const { return impl_->builds; }
 
 }  // namespace td

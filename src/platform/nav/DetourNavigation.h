@@ -3,16 +3,22 @@
 // surface queries, and our own data-oriented pass steers the agents.
 //
 // Implements:
-//  - a single-tile mesh rebuilt whenever the set of active walkables or their placement
-//    changes (checked once a frame, before the agents move); heights on it come from the
-//    walkable boxes' top faces, so agents stand exactly on the road;
+//  - a single-tile mesh for the set of active walkables and their placement (checked once a
+//    frame, before the agents move); the meshes of the last few layouts are kept, so a
+//    reloaded level (a retry) finds its mesh built; heights on it come from the walkable
+//    boxes' top faces, so agents stand exactly on the road;
 //  - the agents' frame (step 7), as a pipeline over flat arrays: carry (start from the
 //    transform's world position), seek with arrival under the acceleration limit, one
 //    separation pass over a uniform grid that pushes overlapping neighbours apart, the
 //    walkable-surface constraint (inside the agent's polygon: a plane height; outside it:
-//    Detour's move along the surface), write back into the transform;
-//  - placement on enabling (and again every frame while off the mesh), within
-//    kPlacementReach of the agent.
+//    Detour's move along the surface), write back into the transform; an agent looks at a
+//    bounded number of neighbours and no list of pairs is kept;
+//  - placement: the agents enabled since the last frame are pending (their bodies stay out of
+//    the physics world, also while there is no mesh yet) and are placed together before the
+//    agents move, each on the nearest walkable point within kPlacementReach, or on the nearest
+//    free spot around it where another agent already stands; an agent off the mesh is tried
+//    again every frame;
+//  - free spots on request (FreeSpots), from the same search.
 // Leaves out:
 //  - path finding around holes: agents move straight toward their destination and slide along
 //    the mesh edges (the track is a straight road);
@@ -44,6 +50,7 @@ class DetourNavigation final : public Navigation, public FrameSystem {
   void AddWalkable(Walkable& walkable) override;
   void RemoveWalkable(Walkable& walkable) override;
   bool SamplePosition(Vector3 point, float maxDistance, Vector3& hit) override;
+  int FreeSpots(Vector3 around, float radius, Vector3 ahead, int count, std::vector<Vector3>& spots) override;
 
   // ---- FrameSystem ----
   void MoveAgents(World& world, float dt) override;
@@ -52,6 +59,8 @@ class DetourNavigation final : public Navigation, public FrameSystem {
   void UpdateMesh();
   int polygonCount() const;
   int agentCount() const;
+  // How many meshes were built from walkables so far (a layout seen before is not built again).
+  int meshBuilds() const;
 
  private:
   struct Impl;
