@@ -1,51 +1,145 @@
-// One frame of a running crowd: every crowd component, navigation and physics, on the game's
-// own content (the member template, the leader, the road), for crowds of growing size.
+// A real run of a growing crowd: the game's level scene on a generated track with gates and
+// hazards, one member at the start, and a first gate that adds the rest (300 to 5 000 in all).
+// Each repetition is one run; reported, as medians over the repetitions:
+//  - gate_ms: the frame in which the gate's members are made; gate_slow: how many of the 60
+//    frames after it took longer than 16.7 ms;
+//  - run_median_ms, run_p95_ms: 300 frames of the crowd running, from one second after the
+//    gate on, past gates and hazards; members: how many ran then;
+//  - spacing: the smallest distance between two members over two radii, at the end (members
+//    are never to come closer than 0.9); close: members within 1.2 x two radii of a member, on
+//    average (a crowd that compresses has more).
+// Run it on one core (taskset -c N) for figures that compare.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/Engine.h"
-#include "content/CrowdContent.h"
+#include "content/Scenes.h"
+#include "level/Data.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {
 
 using namespace td;
 
-void BM_RunningCrowdFrame(benchmark::State& state) {
-  const int members = static_cast<int>(state.range(0));
-  std::string error;
-  auto engine = Engine::CreateInMemory(error);
-  if (!engine) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  StoredSettings::WriteInt(keys::TroopLevel, members);
-  World& world = engine->world();
-  world.RegisterScene(1, "bench", [](World& w) {
-    GameObject& road = w.Create("RoadOrigi");
-    content::BuildRoadPiece(w, road, -10, 1200);
-    GameObject& member = content::MakeMemberTemplate(w);
-    content::BuildCrowd(w, member);
-  });
-  world.LoadSceneNow(1);
-  // Let the crowd gather and reach full speed before measuring.
-  for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
+constexpr float kFrame = 1.0f / 60.0f;
 
-  std::vector<double> frameMs;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    world.Frame(1.0f / 60.0f);
-    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+std::shared_ptr<const Data> RunTable(int members) {
+  auto table = std::make_shared<Data>();
+  Data::Levels r;
+  r.yolSayisi = 40;
+  for (int k = 0; k < 12; ++k) {
+    const int value = k == 0 ? members - 1 : 0;  // later gates touch the leader and change nothing
+    r.EventNoL.push_back(Data::Toplama);
+    r.EventNoR.push_back(Data::Toplama);
+    r.ValueNoL.push_back(value);
+    r.ValueNoR.push_back(value);
   }
-  std::sort(frameMs.begin(), frameMs.end());
-  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-  state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
-  state.SetLabel(std::to_string(members) + " members");
+  r.EngelNo = {Data::LCogwheel, Data::RCylinder, Data::Hammer1, Data::CylinderWheel, Data::knifeHoriz, Data::LatMovCog,
+               Data::RCogWheel, Data::LCylinder, Data::Hammer2, Data::CenterCone};
+  table->levels.push_back(r);
+  return table;
 }
-BENCHMARK(BM_RunningCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+struct Spacing {
+  float closest = 0;  // over two radii
+  float close = 0;    // neighbours within 1.2 x two radii, per member
+};
+
+Spacing MeasureSpacing(World& world) {
+  struct P {
+    float x, z, r;
+  };
+  std::vector<P> members;
+  const Transform& origin = world.Find("/PlayerOrigin")->transform();
+  for (int i = 2; i < origin.childCount(); ++i) {
+    const Transform& t = origin.GetChild(i);
+    const auto* agent = t.gameObject().GetComponent<NavMeshAgent>();
+    if (!agent || !agent->isOnNavMesh()) continue;
+    members.push_back({t.position().x, t.position().z, agent->radius});
+  }
+  std::sort(members.begin(), members.end(), [](const P& a, const P& b) { return a.z < b.z; });
+  Spacing s{1e9f, 0};
+  long closePairs = 0;
+  for (size_t i = 0; i < members.size(); ++i)
+    for (size_t j = i + 1; j < members.size() && members[j].z - members[i].z < 1.2f * 2 * members[i].r; ++j) {
+      const float dx = members[j].x - members[i].x, dz = members[j].z - members[i].z;
+      const float ratio = std::sqrt(dx * dx + dz * dz) / (members[i].r + members[j].r);
+      s.closest = std::min(s.closest, ratio);
+      if (ratio < 1.2f) ++closePairs;
+    }
+  if (!members.empty()) s.close = 2.0f * static_cast<float>(closePairs) / static_cast<float>(members.size());
+  return s;
+}
+
+double TimedFrame(Engine& engine) {
+  const auto start = std::chrono::steady_clock::now();
+  engine.Frame(kFrame);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Troops(World& world) {
+  GameObject* origin = world.Find("/PlayerOrigin");
+  return origin ? origin->transform().childCount() - 2 : 0;
+}
+
+void BM_CrowdRun(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    EngineSettings settings;
+    settings.store = SqliteStore::InMemory();
+    settings.levelTable = RunTable(members);
+    std::string error;
+    auto engine = Engine::Create(std::move(settings), error);
+    if (!engine) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    StoredSettings::WriteInt(keys::TroopLevel, 1);
+    World& world = engine->world();
+    engine->Launch(kLevelScene);
+    for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
+    // A drag up the screen starts the run without steering.
+    Input& input = engine->input();
+    input.PointerDown({360, 500});
+    for (int i = 1; i <= 10; ++i) {
+      input.PointerMove({360, 500 - 12.0f * static_cast<float>(i)});
+      engine->Frame(kFrame);
+    }
+    input.PointerUp({360, 380});
+
+    double gateMs = 0;
+    for (int frame = 0; frame < 60 * 20 && Troops(world) < members; ++frame) gateMs = TimedFrame(*engine);
+    if (Troops(world) < members) {
+      state.SkipWithError("the crowd never reached the gate");
+      return;
+    }
+    int slow = 0;
+    for (int i = 0; i < 60; ++i) slow += TimedFrame(*engine) > 1000.0 / 60.0;
+    std::vector<double> running;
+    for (int i = 0; i < 300; ++i) running.push_back(TimedFrame(*engine));
+    std::sort(running.begin(), running.end());
+    const Spacing spacing = MeasureSpacing(world);
+
+    state.counters["gate_ms"] = gateMs;
+    state.counters["gate_slow"] = slow;
+    state.counters["run_median_ms"] = running[running.size() / 2];
+    state.counters["run_p95_ms"] = running[running.size() * 95 / 100];
+    state.counters["members"] = Troops(world);
+    state.counters["spacing"] = spacing.closest;
+    state.counters["close"] = spacing.close;
+  }
+}
+BENCHMARK(BM_CrowdRun)
+    ->Arg(300)->Arg(500)->Arg(1000)->Arg(3000)->Arg(5000)
+    ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

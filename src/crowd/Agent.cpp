@@ -17,10 +17,14 @@ constexpr float kFightSpeed = 1.8f;
 
 void Agent::Start() { StartPrep(); }
 
+// The leader hands both crowd references to the members it places; only a member placed some
+// other way looks them up by name.
 void Agent::StartPrep() {
-  if (GameObject* leader = world().FindByName("Player")) player = leader->transform();
+  if (!player)
+    if (GameObject* leader = world().FindByName("Player")) player = leader->transform();
   meshAgent = GetComponent<NavMeshAgent>();
-  if (GameObject* origin = world().FindByName("PlayerOrigin")) Move = origin->GetComponent<td::Move>();
+  if (!Move)
+    if (GameObject* origin = world().FindByName("PlayerOrigin")) Move = origin->GetComponent<td::Move>();
   animator = GetComponent<Animator>();
 }
 
@@ -38,6 +42,9 @@ void Agent::Update() {
 
 void Agent::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Enemy")) return;
+  // One member for one enemy: a member or an enemy that has traded already in this frame (it
+  // is gone at the frame's end) trades no more, when an enemy touches two members at once.
+  if (other.gameObject().isDestroyed() || gameObject().isDestroyed()) return;
   world().Destroy(other.gameObject());
   if (Move) Move->SlowedByContact(kFightSpeed);
   if (player)

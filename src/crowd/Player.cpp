@@ -1,6 +1,7 @@
 #include "crowd/Player.h"
 
 #include <string>
+#include <vector>
 
 #include "crowd/Agent.h"
 #include "crowd/CheckZone.h"
@@ -40,9 +41,36 @@ void Player::Awake() {
 void Player::PlaceMember(float d, bool withWaiter) {
   if (!PlayerTemplate || !PlayerOrigin) return;
   const Vector3 leader = transform().position();
-  GameObject& clone = world().Instantiate(*PlayerTemplate, {leader.x + d, leader.y, leader.z + d}, Quaternion::identity());
+  CloneMember({leader.x + d, leader.y, leader.z + d}, withWaiter);
+}
+
+// The clone is handed the leader and the crowd's Move, which its Agent would otherwise look
+// up by name in the whole scene, once per member.
+void Player::CloneMember(Vector3 at, bool withWaiter) {
+  GameObject& clone = world().Instantiate(*PlayerTemplate, at, Quaternion::identity());
   clone.transform().SetParent(PlayerOrigin.get(), true);
+  if (auto* member = clone.GetComponent<Agent>()) {
+    member->player = transform();
+    member->Move = PlayerOrigin->gameObject().GetComponent<Move>();
+  }
   if (withWaiter) StartRoutine(waiter(clone.GetComponent<NavMeshAgent>()));
+}
+
+// Members made by a gate stand on free spots of the road around the crowd, nearest the leader
+// first and rather behind it than ahead: cloned on the leader's spot, thousands of them would
+// stand on one point and take many frames to part. Without navigation (or without room) a
+// member falls back to the small offset from the leader, k x 0.05 x 0.01.
+void Player::PlaceGateMembers(int count) {
+  if (!PlayerTemplate || !PlayerOrigin || count <= 0) return;
+  const Vector3 leader = transform().position();
+  std::vector<Vector3> spots;
+  const auto* memberAgent = PlayerTemplate->GetComponent<NavMeshAgent>();
+  if (auto* nav = world().Service<Navigation>(); nav && memberAgent)
+    nav->FreeSpots(leader, memberAgent->radius, Vector3::forward(), count, spots);
+  for (int k = 0; k < count; ++k) {
+    const float d = static_cast<float>(k) * 0.05f * 0.01f;
+    CloneMember(static_cast<size_t>(k) < spots.size() ? spots[static_cast<size_t>(k)] : Vector3{leader.x + d, leader.y, leader.z + d}, true);
+  }
 }
 
 void Player::AddNewCharacter() {
@@ -86,15 +114,13 @@ void Player::ApplyOperation(int event, int value) {
   }
 }
 
-void Player::Add(int value) {
-  for (int i = 0; i < value; ++i) PlaceMember(static_cast<float>(i) * 0.05f * 0.01f, true);
-}
+void Player::Add(int value) { PlaceGateMembers(value); }
 
 void Player::Multiply(int value) {
   // 32-bit arithmetic that wraps rather than overflowing into undefined behaviour.
   const int n = static_cast<int>(static_cast<uint32_t>(troopCount()) * static_cast<uint32_t>(value - 1));
   multiply = static_cast<float>(n);
-  for (int k = 0; k < n; ++k) PlaceMember(static_cast<float>(k) * 0.05f * 0.01f, true);
+  PlaceGateMembers(n);
 }
 
 // Removal goes by child position, oldest first. Children destroyed earlier in this loop are

@@ -43,6 +43,8 @@ class Player : public Behaviour<Player> {
 
  private:
   void PlaceMember(float offset, bool withWaiter);
+  void CloneMember(Vector3 at, bool withWaiter);
+  void PlaceGateMembers(int count);
   void ApplyOperation(int event, int value);
   void Add(int value);
   void Multiply(int value);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "crowd/Agent.h"
 #include "crowd/CheckZone.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -101,6 +104,32 @@ TEST_F(PlayerRun, StartingTroopsStandOffsetFromTheLeaderAndAnUpgradeAddsOneWitho
   ASSERT_EQ(troops(), 4);
   EXPECT_FLOAT_EQ(member(3).transform().position().x - leaderX, 4 * 0.45f * 0.01f);
   EXPECT_EQ(label(), "3");
+}
+
+TEST_F(PlayerRun, AGateThatAddsAThousandPlacesThemApartAndBehindTheLeaderHandingThemTheCrowd) {
+  Build(100);
+  GateAt(60, 2, 10);
+  KeepCrowdLeft();
+  Seconds(60 / 6.65f + 0.1f);
+  ASSERT_EQ(troops(), 1000);
+  const Vector3 leader = player->transform().position();
+  int behind = 0;
+  for (int i = 100; i < 1000; ++i) {
+    behind += member(i).transform().position().z < leader.z;
+    ASSERT_EQ(member(i).GetComponent<Agent>()->player.get(), &player->transform());
+    ASSERT_EQ(member(i).GetComponent<Agent>()->Move.get(), move);
+  }
+  EXPECT_GT(behind, 800);
+  Seconds(1);
+  std::vector<Vector3> at;
+  for (int i = 0; i < troops(); ++i) at.push_back(member(i).transform().position());
+  std::sort(at.begin(), at.end(), [](Vector3 a, Vector3 b) { return a.z < b.z; });
+  const float twoRadii = 2 * member(0).GetComponent<NavMeshAgent>()->radius;
+  float closest = 1e9f;
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = i + 1; j < at.size() && at[j].z - at[i].z < twoRadii; ++j)
+      closest = std::min(closest, Vector3::Distance(at[i], at[j]));
+  EXPECT_GE(closest, 0.9f * twoRadii);
 }
 
 TEST_F(PlayerRun, CountLabelFollowsAContactAfterATenthAndTheHalfWidthAfterAFifth) {

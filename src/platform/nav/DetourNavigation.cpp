@@ -40,10 +40,15 @@ constexpr float kGridMargin = 0.2f;
 // Neighbour work is bounded: an agent looks at no more than this many agents around it, so a
 // crowd stacked on one spot costs no more per agent than a spread one.
 constexpr int kMaxNeighbours = 32;
+// Overlapping agents are parted this much beyond touching (a factor of the two radii).
+constexpr float kPartSlack = 1.05f;
 // Free spots lie on a triangular lattice this much wider than two radii; the search gives up
 // beyond kMaxSpotDistance (units) from where it started.
 constexpr float kSpotSpacing = 1.1f;
 constexpr float kMaxSpotDistance = 400;
+// A free spot straight ahead counts as 1 + kAheadCost times as far as one behind: a crowd on
+// a narrow road grows mostly behind its leader, not into what lies ahead.
+constexpr float kAheadCost = 7;
 // Built meshes kept for reuse: a retry, and going back and forth between two levels, lay out
 // road that was seen before.
 constexpr size_t kCachedLayouts = 4;
@@ -58,8 +63,33 @@ struct Plane {
 
 struct PolyInfo {
   float x[DT_VERTS_PER_POLYGON], z[DT_VERTS_PER_POLYGON];
+  // Edge k runs from vertex k to the next; a wall is an edge with no polygon beyond it.
+  bool wall[DT_VERTS_PER_POLYGON] = {};
+  float winding = 1;  // the sign of the cross products of the points inside
   int count = 0;
   Plane plane;
+  // The wall that (px, pz) lies more than a millimetre beyond (off the surface there; an agent
+  // slid along a wall stands on it, give or take the rounding), or -1.
+  int WallBeyond(float px, float pz) const {
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+      if (!wall[j]) continue;
+      const float ex = x[i] - x[j], ez = z[i] - z[j];
+      const float cross = ex * (pz - z[j]) - ez * (px - x[j]);
+      if (cross * winding < -1e-3f * std::sqrt(ex * ex + ez * ez)) return j;
+    }
+    return -1;
+  }
+  // The unit direction of edge k.
+  void EdgeDirection(int k, float& dx, float& dz) const {
+    const int next = (k + 1) % count;
+    dx = x[next] - x[k];
+    dz = z[next] - z[k];
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 0) {
+      dx /= length;
+      dz /= length;
+    }
+  }
   // Convex and wound consistently: inside means on one side of every edge.
   bool Contains(float px, float pz) const {
     bool pos = false, neg = false;
@@ -266,12 +296,16 @@ struct DetourNavigation::Impl {
     cfg.detailSampleDist = 64;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
-    cfg.bmin[0] -= 1;
+    // Across and along, the cells lie symmetrically about the middle of the walkables, so a
+    // road centred on x = 0 loses as much at either edge.
+    for (int axis : {0, 2}) {
+      const float middle = (cfg.bmin[axis] + cfg.bmax[axis]) * 0.5f;
+      const float half = std::ceil(((cfg.bmax[axis] - cfg.bmin[axis]) * 0.5f + 1) / cfg.cs) * cfg.cs;
+      cfg.bmin[axis] = middle - half;
+      cfg.bmax[axis] = middle + half;
+    }
     cfg.bmin[1] -= 1;
-    cfg.bmin[2] -= 1;
-    cfg.bmax[0] += 1;
     cfg.bmax[1] += kAgentHeight + 1;
-    cfg.bmax[2] += 1;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);
@@ -364,6 +398,12 @@ struct DetourNavigation::Impl {
         centroid += Vector3{v[0], v[1], v[2]};
       }
       if (src.vertCount > 0) centroid = centroid / static_cast<float>(src.vertCount);
+      float area = 0;
+      for (int i = 0, j = src.vertCount - 1; i < src.vertCount; j = i++) {
+        info.wall[j] = src.neis[j] == 0;
+        area += (info.x[i] - info.x[j]) * (centroid.z - info.z[j]) - (info.z[i] - info.z[j]) * (centroid.x - info.x[j]);
+      }
+      info.winding = area < 0 ? -1.0f : 1.0f;
       info.plane.point = centroid;
       float best = 1.0f;  // a box top further than this from the polygon is another surface
       for (const WalkableBox& b : boxes) {
@@ -490,7 +530,7 @@ struct DetourNavigation::Impl {
       const float length = std::sqrt(dx * dx + dz * dz);
       if (length <= 0) return 0;
       const float forward = (dx * ahead.x + dz * ahead.z) / length;
-      return length * (1 + std::max(0.0f, forward));
+      return length * (1 + kAheadCost * std::max(0.0f, forward));
     }
     float RowZ(int row) const { return static_cast<float>(row) * rowStep; }
     float ColumnX(int row, int column) const {
@@ -760,24 +800,37 @@ struct DetourNavigation::Impl {
     //    the gap between them this frame (the neighbour may take the other half). Each agent
     //    changes only its own velocity, from the start positions, so the order does not
     //    matter, no pressure is handed on through a crowd, and a big crowd never compresses.
+    struct Neighbour {
+      float nx, nz;   // unit vector toward it
+      float allowed;  // units per second the agent may close in on it
+    };
+    Neighbour near[kMaxNeighbours];
     for (uint32_t e = 0; e < m; ++e) {
       const uint32_t i = active[grid.entry(e)];
-      int seen = 0;
+      int seen = 0, count = 0;
       grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
         const uint32_t j = active[k];
         if (j == i) return true;
-        float nx = sx[j] - sx[i], nz = sz[j] - sz[i];
+        const float nx = sx[j] - sx[i], nz = sz[j] - sz[i];
         const float d2 = nx * nx + nz * nz, reach = rad[i] + rad[j];
         if (d2 < (reach + reachMargin) * (reach + reachMargin) && d2 > 1e-10f) {
           const float d = std::sqrt(d2);
-          nx /= d;
-          nz /= d;
-          const float allowed = std::max(0.0f, d - reach) * 0.5f / dt;
-          const float toward = vx[i] * nx + vz[i] * nz;
-          if (toward > allowed) Sidestep(i, nx, nz, toward - allowed);
+          near[count++] = {nx / d, nz / d, std::max(0.0f, d - reach) * 0.5f / dt};
         }
         return ++seen < kMaxNeighbours;
       });
+      for (int k = 0; k < count; ++k) {
+        const float toward = vx[i] * near[k].nx + vz[i] * near[k].nz;
+        if (toward > near[k].allowed) Sidestep(i, near[k].nx, near[k].nz, toward - near[k].allowed);
+      }
+      // A sidestep may head for a neighbour already looked at: once more, without sidesteps.
+      for (int k = 0; k < count; ++k) {
+        const float excess = vx[i] * near[k].nx + vz[i] * near[k].nz - near[k].allowed;
+        if (excess > 0) {
+          vx[i] -= near[k].nx * excess;
+          vz[i] -= near[k].nz * excess;
+        }
+      }
     }
     for (uint32_t i : active) {
       cx[i] = sx[i] + vx[i] * dt;
@@ -830,11 +883,37 @@ struct DetourNavigation::Impl {
       dx /= d;
       dz /= d;
     }
-    const float push = (reach - d) * 0.5f;
-    cx[i] -= dx * push;
-    cz[i] -= dz * push;
-    cx[j] += dx * push;
-    cz[j] += dz * push;
+    // An agent against a wall of the surface gives way only along the wall; the other takes
+    // the rest of the push (were both pushed, the surface constraint would put the first back
+    // onto the other).
+    const float overlap = reach * kPartSlack - d;
+    float ix = -dx * overlap * 0.5f, iz = -dz * overlap * 0.5f;
+    float jx = dx * overlap * 0.5f, jz = dz * overlap * 0.5f;
+    if (AlongWall(i, ix, iz)) {
+      jx = dx * overlap + ix;
+      jz = dz * overlap + iz;
+    } else if (AlongWall(j, jx, jz)) {
+      ix = -dx * overlap + jx;
+      iz = -dz * overlap + jz;
+    }
+    cx[i] += ix;
+    cz[i] += iz;
+    cx[j] += jx;
+    cz[j] += jz;
+  }
+
+  // When agent i pushed by (px, pz) would go beyond a wall, keeps only the part of the push
+  // along that wall and says so.
+  bool AlongWall(uint32_t i, float& px, float& pz) const {
+    const PolyInfo* info = Info(poly[i]);
+    const int wall = info ? info->WallBeyond(cx[i] + px, cz[i] + pz) : -1;
+    if (wall < 0) return false;
+    float ex, ez;
+    info->EdgeDirection(wall, ex, ez);
+    const float along = px * ex + pz * ez;
+    px = ex * along;
+    pz = ez * along;
+    return true;
   }
 
   void Constrain(uint32_t i, float dt) {

@@ -25,8 +25,8 @@ class Navigation {
   // Up to `count` points of the walkable surface around `around` where an agent of `radius`
   // (units) [Limit: > 0] stands clear of every agent on the mesh and of the other points,
   // appended to `spots` nearest first. Points in the direction `ahead` (a unit vector across
-  // the ground, or zero) count as twice as far, so that a crowd grows behind itself. Fewer
-  // (none without a mesh) when the surface near `around` is full.
+  // the ground, or zero) count as eight times as far, so that a crowd grows behind itself.
+  // Fewer (none without a mesh) when the surface near `around` is full.
   virtual int FreeSpots(Vector3 around, float radius, Vector3 ahead, int count, std::vector<Vector3>& spots) = 0;
 };
 

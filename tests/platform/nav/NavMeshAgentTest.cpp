@@ -9,6 +9,7 @@
 
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Walkable.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/PhysicsFixture.h"
 #include "support/Recorder.h"
@@ -160,6 +161,80 @@ TEST(NavMeshAgent, AnAgentEnabledAboveAGapStaysOffTheMeshAndDoesNotMove) {
   s.Frames(30);
   EXPECT_FALSE(agent.isOnNavMesh());
   EXPECT_LT(agent.transform().position().y, -0.5f);
+}
+
+}  // namespace
+}  // namespace td
+
+namespace td {
+namespace {
+
+// Smallest distance between two agents, over the sum of their radii.
+float ClosestPairRatio(const std::vector<Vector3>& at, float radius) {
+  float closest = 1e9f;
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = i + 1; j < at.size(); ++j) {
+      const float dx = at[i].x - at[j].x, dz = at[i].z - at[j].z;
+      closest = std::min(closest, std::sqrt(dx * dx + dz * dz) / (2 * radius));
+    }
+  return closest;
+}
+
+TEST(NavMeshAgent, AnAgentEnabledBeforeThereIsAMeshWaitsOutsidePhysicsAndIsPlacedOnceTheRoadIsLaid) {
+  test::PhysicsWorld s;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 50; ++i) {
+    GameObject& m = s.world.Create("Member");
+    m.transform().SetPosition({0, 0.5f, 0});  // all on one spot, as members cloned at the leader
+    m.AddComponent<Rigidbody>();
+    m.AddComponent<CapsuleCollider>().radius = 0.25f;
+    agents.push_back(&m.AddComponent<NavMeshAgent>());
+  }
+  s.world.Frame(kFrame);  // a frame with no walkable at all: no mesh
+  for (int i = 0; i < 30; ++i) s.world.Frame(kFrame);
+  EXPECT_EQ(s.physics.bulletObjectCount(), 0) << "none entered the physics world";
+  for (NavMeshAgent* a : agents) {
+    ASSERT_FALSE(a->isOnNavMesh());
+    ASSERT_EQ(a->transform().position(), (Vector3{0, 0.5f, 0})) << "nor fell";
+  }
+  GameObject& road = s.world.Create("Road");
+  auto& w = road.AddComponent<Walkable>();
+  w.center = {0, -0.1f, 0};
+  w.size = {2 * kHalfWidth, 0.2f, 40};
+  s.world.Frame(kFrame);
+  std::vector<Vector3> at;
+  for (NavMeshAgent* a : agents) {
+    ASSERT_TRUE(a->isOnNavMesh());
+    at.push_back(a->transform().position());
+  }
+  EXPECT_GE(ClosestPairRatio(at, 0.25f), 1.0f) << "placed side by side, not on one another";
+  EXPECT_EQ(s.physics.bulletObjectCount(), 0);
+}
+
+TEST(FreeSpots, LieOnTheRoadClearOfTheAgentsAndMostlyBehind) {
+  NavRoad s;
+  std::vector<Vector3> standing;
+  for (int i = 0; i < 40; ++i) {
+    NavMeshAgent& a = s.Agent({-2.0f + 0.5f * static_cast<float>(i % 9), 0, 20.0f + 0.5f * static_cast<float>(i / 9)});
+    a.radius = 0.25f;
+  }
+  s.Frames(1);
+  std::vector<Vector3> spots;
+  ASSERT_EQ(s.navigation.FreeSpots({0, 0, 20}, 0.25f, {0, 0, 1}, 500, spots), 500);
+  std::vector<Vector3> all = spots;
+  int behind = 0;
+  for (const Vector3& p : spots) {
+    ASSERT_LE(std::fabs(p.x) + 0.25f, kHalfWidth);
+    ASSERT_TRUE(p.z > -10 && (p.z <= 40 || p.z >= 46)) << p.z;
+    ASSERT_FLOAT_EQ(p.y, 0);
+    behind += p.z < 20;
+  }
+  EXPECT_GT(behind, 400);
+  for (const NavMeshAgent* a : s.world.FindComponents<NavMeshAgent>()) all.push_back(a->transform().position());
+  EXPECT_GE(ClosestPairRatio(all, 0.25f), 1.0f);
+  // Without a mesh there is nothing to stand on.
+  test::PhysicsWorld bare;
+  EXPECT_EQ(bare.navigation.FreeSpots({0, 0, 0}, 0.25f, {}, 10, spots), 0);
 }
 
 }  // namespace
