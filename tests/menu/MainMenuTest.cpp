@@ -71,6 +71,18 @@ TEST_F(Menu, RestartReloadsTheSameLevel) {
   EXPECT_EQ(StoredSettings::ReadInt(keys::LevelC), 5);
 }
 
+TEST_F(Menu, OnceALoadIsPendingTheLevelButtonsDoNothing) {
+  StoredSettings::WriteInt(keys::Level, 5);
+  StoredSettings::WriteInt(keys::LevelC, 5);
+  BuildWithMenu();
+  menu->Restart();  // the load happens at the end of the frame
+  for (void (MainMenu::*press)() : {&MainMenu::NextLevel, &MainMenu::Restart, &MainMenu::SkipLevel}) (menu->*press)();
+  EXPECT_EQ(StoredSettings::ReadInt(keys::Level), 5);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::LevelC), 5);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::RewardType), 0) << "no skip was offered";
+  EXPECT_FALSE(ads.onScreen());
+}
+
 TEST_F(Menu, ATroopUpgradeGrowsTheCrowdAtOnce) {
   BuildWithMenu();
   menu->UpgradeTroops();
