@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelTable.h"
+
 namespace td {
 
 struct Options {
@@ -35,7 +37,7 @@ struct Options {
 };
 
 // Limits of what the options accept.
-inline constexpr std::uintmax_t kMaxLevelsBytes = 4u << 20;  // a level table
+inline constexpr std::uintmax_t kMaxLevelsBytes = kMaxLevelTableBytes;  // a level table
 inline constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;  // a scenario script
 inline constexpr double kMaxAtSeconds = 86400;               // --at: a day of frames
 

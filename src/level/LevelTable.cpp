@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "level/TrackPlan.h"
+#include "platform/files/InputFile.h"
 #include "platform/json/JsonValue.h"
 #include "platform/store/DataDir.h"
 
@@ -235,11 +236,15 @@ LevelTableLoad FromJson(const JsonParseResult& parsed, const std::string& name) 
 
 }  // namespace
 
-LevelTableLoad LoadLevelTable(const std::string& path) { return FromJson(ParseJsonFile(path, kMaxLevelTableBytes), path); }
+LevelTableLoad LoadLevelTable(const std::string& path) {
+  std::string text, fault;
+  if (!ReadInputFile(path, kMaxLevelTableBytes, text, fault)) return {nullptr, path + ": " + fault};
+  return ParseLevelTable(text, path);
+}
 
 LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name) {
   if (text.size() > kMaxLevelTableBytes)
-    return {nullptr, name + ": is larger than " + std::to_string(kMaxLevelTableBytes) + " bytes"};
+    return {nullptr, name + ": is too large (" + std::to_string(text.size()) + " bytes; the limit is " + DescribeBytes(kMaxLevelTableBytes) + ")"};
   return FromJson(ParseJson(text), name);
 }
 

@@ -16,6 +16,7 @@
 // exhaust memory or overflow the 32-bit sums downstream; the ceilings below leave designers
 // several times what the shipped table uses and keep the worst record playable on any machine.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,7 @@ inline constexpr int32_t kMaxAddend = 1000;            // Toplama / Çıkarma op
 inline constexpr int32_t kMaxFactor = 10;              // Çarpma / Bölme operands: a x10 gate grows the crowd tenfold
 inline constexpr int32_t kMaxEnemyAmount = 1000;       // members of one enemy group
 inline constexpr int32_t kMaxTowerPower = 1000;        // a tower takes up to about 1.2 members a point
-inline constexpr size_t kMaxLevelTableBytes = 1 << 20;  // the shipped table is about 25 KB
+inline constexpr std::uintmax_t kMaxLevelTableBytes = 4u << 20;  // the shipped table is about 25 KB
 
 struct LevelTableLoad {
   std::shared_ptr<const Data> table;  // null when refused

@@ -81,7 +81,7 @@ TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
     EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
   }
   const LevelTableLoad missing = LoadLevelTable("/nonexistent/levels.json");
-  EXPECT_EQ(missing.error, "/nonexistent/levels.json: cannot be read");
+  EXPECT_EQ(missing.error, "/nonexistent/levels.json: does not exist");
 }
 
 // Absurd values: each refused with its one line before anything is built from it.
@@ -119,7 +119,7 @@ TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
       {"a field written twice", TableWith(R"({"yolSayisi": 12, "EngelNo": [], "yolSayisi": 14})"), "record 3: \"yolSayisi\": is written more than once"},
       {"the table written twice", "{\"levels\": [], \"levels\": []}", "\"levels\": is written more than once"},
       {"20 000 nested lists", "{\"levels\": " + deep + "}", "nested more than 64 deep"},
-      {"a file past its size", TableWith("{}") + std::string(kMaxLevelTableBytes, ' '), "is larger than 1048576 bytes"},
+      {"a file past its size", TableWith("{}") + std::string(kMaxLevelTableBytes, ' '), "is too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include "platform/json/JsonValue.h"
 
-#include <fstream>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -162,23 +161,6 @@ JsonParseResult ParseJson(std::string_view text) {
     return {std::nullopt, Tidy(e.what())};
   }
   return builder.Result(parsed);
-}
-
-JsonParseResult ParseJsonFile(const std::string& path, size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, "cannot be read"};
-  // Read one byte past the limit rather than asking the size first: a pipe or a device has no
-  // size to ask.
-  std::string text;
-  constexpr size_t kChunk = 64 * 1024;
-  char buffer[kChunk];
-  while (in) {
-    in.read(buffer, static_cast<std::streamsize>(kChunk));
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) return {std::nullopt, "is larger than " + std::to_string(maxBytes) + " bytes"};
-  }
-  if (in.bad()) return {std::nullopt, "cannot be read"};
-  return ParseJson(text);
 }
 
 }  // namespace td

@@ -2,7 +2,7 @@
 // A parsed JSON document in our own plain types, so game code reads data files without seeing
 // the parser.
 //
-// Implements: reading a whole file or a string into a tree of values; objects keep the order
+// Implements: reading a string into a tree of values; objects keep the order
 // of their members (an error message can then point at "the 3rd record" the way an author
 // counts); numbers remember whether they were written as whole numbers.
 // Leaves out: writing JSON, comments and trailing commas (rejected as the standard says), and
@@ -56,7 +56,5 @@ struct JsonParseResult {
 };
 
 JsonParseResult ParseJson(std::string_view text);
-// A file longer than `maxBytes` is refused unread ("is larger than N bytes").
-JsonParseResult ParseJsonFile(const std::string& path, size_t maxBytes);
 
 }  // namespace td
