@@ -36,13 +36,24 @@ class TempFile {
   std::string path_;
 };
 
+struct Refusal {
+  const char* name;
+  std::string text;
+  const char* message;  // what follows "<file>: "
+};
+
+void ExpectRefused(const Refusal& c) {
+  SCOPED_TRACE(c.name);
+  TempFile file(c.text);
+  const LevelTableLoad load = LoadLevelTable(file.path());
+  EXPECT_FALSE(load);
+  EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+  EXPECT_EQ(load.error.rfind(file.path() + ": ", 0), 0u) << load.error;
+  EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
+}
+
 TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* message;  // what follows "<file>: "
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {"not JSON", "{\"levels\": [", "parse error at line 1, column 13"},
       {"not an object", "[1, 2]", "must hold one object with \"levels\", not a list"},
       {"no levels", "{\"level\": []}", "\"levels\": is missing"},
@@ -71,28 +82,15 @@ TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
        "record 3: \"enemyamounts\": entry 0 is -1, an enemy group cannot be smaller than 0"},
       {"a list that is no list", TableWith(R"({"enemyamounts": 5})"), "record 3: \"enemyamounts\": must be a list, not 5"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFile file(c.text);
-    const LevelTableLoad load = LoadLevelTable(file.path());
-    EXPECT_FALSE(load);
-    EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
-    EXPECT_EQ(load.error.rfind(file.path() + ": ", 0), 0u) << load.error;
-    EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
-  }
+  for (const Refusal& c : cases) ExpectRefused(c);
   const LevelTableLoad missing = LoadLevelTable("/nonexistent/levels.json");
   EXPECT_EQ(missing.error, "/nonexistent/levels.json: does not exist");
 }
 
 // Absurd values: each refused with its one line before anything is built from it.
 TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* message;
-  };
   const std::string deep = std::string(20000, '[') + std::string(20000, ']');
-  const Case cases[] = {
+  const Refusal cases[] = {
       {"a million slots", TableWith(R"({"yolSayisi": 1000000})"), "record 3: \"yolSayisi\": is 1000000, more than the 200 slots a track may have"},
       {"the largest slot count", TableWith(R"({"yolSayisi": 2147483647})"), "record 3: \"yolSayisi\": is 2147483647, more than the 200"},
       {"a slot count past 32 bits", TableWith(R"({"yolSayisi": 2147483648})"), "record 3: \"yolSayisi\": must be a whole number, not 2147483648"},
@@ -121,15 +119,7 @@ TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
       {"20 000 nested lists", "{\"levels\": " + deep + "}", "nested more than 64 deep"},
       {"a file past its size", TableWith("{}") + std::string(kMaxLevelTableBytes, ' '), "is too large"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFile file(c.text);
-    const LevelTableLoad load = LoadLevelTable(file.path());
-    EXPECT_FALSE(load);
-    EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
-    EXPECT_EQ(load.error.rfind(file.path() + ": ", 0), 0u) << load.error;
-    EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
-  }
+  for (const Refusal& c : cases) ExpectRefused(c);
 }
 
 TEST(LevelTable, AcceptsEveryValueAtItsCeilingAndFallsThatStillLeaveRoad) {

@@ -2,9 +2,9 @@
 // A parsed JSON document in our own plain types, so game code reads data files without seeing
 // the parser.
 //
-// Implements: reading a string into a tree of values; objects keep the order
-// of their members (an error message can then point at "the 3rd record" the way an author
-// counts); numbers remember whether they were written as whole numbers.
+// Implements: reading a string into a tree of values; objects keep the order of their members
+// (an error message can then point at "the 3rd record" the way an author counts); numbers
+// remember whether they were written as whole numbers.
 // Leaves out: writing JSON, comments and trailing commas (rejected as the standard says), and
 // lists and objects nested deeper than kMaxJsonDepth (refused: no data file of ours needs more
 // than a handful of levels, and a deep tree is costly to take apart).
@@ -52,7 +52,7 @@ class JsonValue {
 
 struct JsonParseResult {
   std::optional<JsonValue> value;
-  std::string error;  // without the file name: "line 3, column 7: ..." or "cannot be read"
+  std::string error;  // without the file name: "parse error at line 3, column 7: ..."
 };
 
 JsonParseResult ParseJson(std::string_view text);
