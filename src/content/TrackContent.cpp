@@ -541,14 +541,14 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
 
   GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
   // Two wheels near the edges with a lane between them as wide as a crowd of sixty.
-  Cog(world, doubleCog, l, {-2.3f, 0, 0}, 1.5f);
-  Cog(world, doubleCog, l, {2.3f, 0, 0}, 1.5f);
+  Cog(world, doubleCog, l, {-2.5f, 0, 0}, 1.5f);
+  Cog(world, doubleCog, l, {2.5f, 0, 0}, 1.5f);
   t[10] = &doubleCog;
 
   GameObject& doubleCylinder = world.CreateTemplate("DoubleCylinder");
   // Two sweepers near the edges with a lane between them, as the double wheel has.
-  Sweeper(world, doubleCylinder, l, {-2.2f, 0, 0}, 1.8f);
-  Sweeper(world, doubleCylinder, l, {2.2f, 0, 0}, 1.8f);
+  Sweeper(world, doubleCylinder, l, {-2.4f, 0, 0}, 1.6f);
+  Sweeper(world, doubleCylinder, l, {2.4f, 0, 0}, 1.6f);
   t[11] = &doubleCylinder;
 
   // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root,
@@ -589,9 +589,9 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   t[16] = &wall1;
   GameObject& wall2 = world.CreateTemplate("Wall2");
   Hazard(wall2, kStill);
-  for (float x : {-3.175f, 1.575f}) {
-    Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {1.55f, 1.5f, 0.6f});
-    Box(wall2, {x, 0.75f, 0}, {1.55f, 1.5f, 0.8f}, true);
+  for (float x : {-3.3f, 1.7f}) {
+    Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {1.3f, 1.5f, 0.6f});
+    Box(wall2, {x, 0.75f, 0}, {1.3f, 1.5f, 0.8f}, true);
   }
   t[17] = &wall2;
 
