@@ -37,6 +37,7 @@ constexpr Vector3 kLeaderTriggerSize{0.3f, 0.4f, 0.3f};
 constexpr float kMemberHeight = 0.95f;
 constexpr float kGateWidth = kRoadHalfWidth;  // each gate covers one half of the road
 constexpr float kGateHeight = 2.3f;
+constexpr float kGateReachPastEdge = 1.5f;
 
 GameObject& Child(World& world, GameObject& parent, const char* name, Vector3 localPosition) {
   GameObject& child = world.Create(name, &parent);
@@ -73,9 +74,12 @@ void MakeGate(World& world, GameObject& pair, const char* name, float x, const s
   look.inviting = gain;
   look.warning = loss;
   look.panel = panel;
+  // The volume reaches past the road's edge: a leader that a quick drag carried a little
+  // beyond the steering limit still passes through the gate on its side.
+  const float outward = x < 0 ? -1.0f : 1.0f;
   auto& trigger = gate.AddComponent<BoxCollider>();
-  trigger.center = {0, 0.5f, 0};
-  trigger.size = {kGateWidth, 3.2f, 0.3f};
+  trigger.center = {outward * kGateReachPastEdge * 0.5f, 0.5f, 0};
+  trigger.size = {kGateWidth + kGateReachPastEdge, 3.2f, 0.3f};
   trigger.SetTrigger(true);
 }
 

@@ -1,5 +1,6 @@
 #include "content/TrackContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -124,8 +125,38 @@ BoxCollider& Box(GameObject& object, Vector3 center, Vector3 size, bool trigger)
   return box;
 }
 
+// Where a member that left the road is lost (FallPlane): beside both edges, from far below up
+// past any flight height, since a member off the mesh may hover under the drag of a landing;
+// and below the gaps and the end, up to just under the road's slab, so that a member that
+// drops there is gone within about a second while one that made the jump is not.
+constexpr float kFallInner = kHalfWidth + 0.45f;  // clear of the rims and of a member on them
+constexpr float kFallWidth = 2.4f;                // a mover crosses it; narrow keeps it cheap
+constexpr float kFallBelow = -8.0f;
+constexpr float kFallUnderRoad = -0.6f;
+constexpr float kFallAbove = 4.0f;
+
+void FallVolume(World& world, GameObject& look, const char* name, Vector3 from, Vector3 to) {
+  GameObject& volume = Node(world, look, name, (from + to) * 0.5f);
+  volume.AddComponent<FallPlane>();
+  Box(volume, {0, 0, 0}, to - from, true);
+}
+
+void EdgeFalls(World& world, GameObject& look, float zFrom, float zTo) {
+  for (float side : {-1.0f, 1.0f}) {
+    const float inner = side * kFallInner, outer = side * (kFallInner + kFallWidth);
+    FallVolume(world, look, "edgeFall", {std::min(inner, outer), kFallBelow, zFrom},
+               {std::max(inner, outer), kFallAbove, zTo});
+  }
+}
+
+// Under a stretch with no road: the whole width and both edges.
+void DropFall(World& world, GameObject& look, float zFrom, float zTo) {
+  const float x = kFallInner + kFallWidth;
+  FallVolume(world, look, "FallPlane", {-x, kFallBelow, zFrom}, {x, kFallUnderRoad, zTo});
+}
+
 // A stretch of road from zFrom to zTo under `look`: slab with solid ground, raised coloured
-// rims, and its walkable top at y = 0.
+// rims, its walkable top at y = 0, and the falls beside it.
 void Road(World& world, GameObject& look, const Looks& l, float zFrom, float zTo) {
   const float length = zTo - zFrom;
   const float middle = (zFrom + zTo) * 0.5f;
@@ -139,6 +170,7 @@ void Road(World& world, GameObject& look, const Looks& l, float zFrom, float zTo
   auto& walkable = walk.AddComponent<Walkable>();
   walkable.center = {0, -0.1f, 0};
   walkable.size = {kHalfWidth * 2, 0.2f, length};
+  EdgeFalls(world, look, zFrom, zTo);
 }
 
 // A road piece's root and the child that holds what it shows. Only the plain piece is
@@ -247,6 +279,7 @@ GameObject& MakeEnd(World& world, const Looks& l, GameObject& confetti) {
   Box(line, {0, 1.5f, 0}, {kHalfWidth * 2, 3, 0.6f}, true);
   line.AddComponent<finish>();
   BonusZones(world, *look, l, confetti);
+  DropFall(world, *look, kEndRunOut, kEndRunOut + 10.0f);
   return root;
 }
 
@@ -274,12 +307,10 @@ GameObject& MakeHalf(World& world, const Looks& l) {
   // The leader drops the crowd into free fall at the lip and lands it beyond the gap.
   FallMarker(world, *look, "fallStart", kRampStart + kRampLength - 0.3f, 5);
   FallMarker(world, *look, "fallEnd", kHalfPieceGapEnd + 2.5f, 6);
-  // Below the gap: the volume that takes the members who do not make it across.
-  const float gapMiddle = (kRampStart + kRampLength + kHalfPieceGapEnd) * 0.5f;
-  const float gapLength = kHalfPieceGapEnd - (kRampStart + kRampLength);
-  GameObject& fall = Node(world, *look, "FallPlane", {0, -3.0f, gapMiddle});
-  fall.AddComponent<FallPlane>();
-  Box(fall, {0, 0, 0}, {kHalfWidth * 2 + 8, 1.0f, gapLength + 8}, true);
+  // The members who do not make it across drop into the gap; beside the ramp and the gap the
+  // edges take whoever strays.
+  EdgeFalls(world, *look, kRampStart + 0.2f, kHalfPieceGapEnd);
+  DropFall(world, *look, kRampStart + kRampLength, kHalfPieceGapEnd);
   return root;
 }
 
@@ -352,7 +383,8 @@ void RampPlank(World& world, GameObject& parent, const Looks& l, float x, float 
   GameObject& plank = Shape(world, parent, "ramp", Mesh::Box, l.ramp, {x, rise * 0.5f - 0.1f, z},
                             {width, 0.2f, std::sqrt(run * run + rise * rise)}, {-slope, 0, 0});
   Box(plank, {0, 0, 0}, {1, 1, 1}, false);
-  GameObject& throwZone = Node(world, plank, "throw", {0, 0, 0});
+  // The throw comes at the lip, where a member leaves the plank at its highest.
+  GameObject& throwZone = Node(world, plank, "throw", {0, 0, 0.5f});
   throwZone.AddComponent<Ramp>().force = force;
   Box(throwZone, {0, 2.5f, 0}, {1, 6, 0.4f}, true);
 }
@@ -520,17 +552,25 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   Box(rotating, {0, 0, 0}, {kBlade, 0.6f, 0.6f}, true);
   t[7] = &rotating;
 
-  // Ramps that throw the crowd over spinning blades.
+  // Ramps that throw the crowd over spinning blades. A thrown member keeps the crowd's forward
+  // motion and is set down on the road when its flight ends (0.65 s, about 4.9 units on from
+  // the lip), so the blades stand between the lip and that landing, and the throw must lift it
+  // over them the whole way there: under the throw's drag a force of 3.5 barely leaves the
+  // plank, 10 keeps a member a good half unit above the blades. Ramp3blade2 staggers its two
+  // half-width planks: the right one stands farther back, so its members come down closer
+  // behind the blades and the right-hand lane is the risky one.
+  constexpr float kBladeThrow = 10.0f;
+  constexpr float kBladesZ = 1.6f;
   for (int variant = 0; variant < 2; ++variant) {
     GameObject& ramp = world.CreateTemplate(variant == 0 ? "Ramp3blade" : "Ramp3blade2");
     if (variant == 0) {
-      RampPlank(world, ramp, l, 0, kHalfWidth * 2, -2.0f, 3.5f);
+      RampPlank(world, ramp, l, 0, kHalfWidth * 2, -2.0f, kBladeThrow);
     } else {
-      RampPlank(world, ramp, l, -1.6f, 3.0f, -2.0f, 2.5f);
-      RampPlank(world, ramp, l, 1.6f, 3.0f, -3.5f, 2.5f);
+      RampPlank(world, ramp, l, -1.6f, 3.0f, -2.0f, kBladeThrow);
+      RampPlank(world, ramp, l, 1.6f, 3.0f, -2.8f, kBladeThrow);
     }
     for (float x : {-2.0f, 0.0f, 2.0f}) {
-      GameObject& blades = Node(world, ramp, "blades", {x, 0.35f, 2.2f});
+      GameObject& blades = Node(world, ramp, "blades", {x, 0.35f, kBladesZ});
       Shape(world, blades, "blade", Mesh::Box, l.blade, {0, 0, 0}, {1.6f, 0.06f, 0.3f});
       Shape(world, blades, "blade", Mesh::Box, l.hazard, {0, 0, 0}, {0.3f, 0.06f, 1.6f});
       Hazard(blades, variant == 0 ? kSpinRamp : kSpinRamp2);

@@ -42,7 +42,10 @@ void GameStart::TapToGo() {
   if (isConnected && StartScreenShown()) StartRun();
 }
 
+// Once only: after the finish or the failure has stopped the crowd, a swipe must not send it
+// running on past the end.
 void GameStart::StartRun() {
+  if (isStarted) return;
   if (StartPanel) StartPanel->SetActive(false);
   if (move) move->SetEnabled(true);
   isStarted = true;

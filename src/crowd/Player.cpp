@@ -76,6 +76,7 @@ void Player::PlaceGateMembers(int count) {
 void Player::AddNewCharacter() {
   const int t = StoredSettings::ReadInt(keys::TroopLevel);
   PlaceMember(static_cast<float>(t) * 0.45f * 0.01f, false);
+  RefreshLabelNextFrame();
 }
 
 void Player::OnTriggerEnter(Collider& other) {
@@ -136,6 +137,9 @@ void Player::Divide(int value) {
   const float t = OrigiCount;
   const float v = static_cast<float>(value);
   divide = t / v * (v - 1.0f);
+  // A negative operand (only an authored gate can hold one) makes the quotient positive and
+  // would empty the crowd without a failure: it changes nothing, like the other operands below 1.
+  if (value < 0) return;
   if (troopCount() >= value) {
     if (divide + 1.0f < 0.0f) return;
     for (int p = 0; static_cast<float>(p) <= divide + 1.0f && p < PlayerOrigin->childCount(); ++p)
@@ -157,7 +161,20 @@ void Player::RefreshCount() {
   // The dying member is still a child until the end of the frame.
   SetLabel(PlayerOrigin->childCount() - 3);
   OrigiCount = static_cast<float>(troopCount());
+  RefreshLabelNextFrame();
   GameOver::Instance(world()).GameOvers();
+}
+
+void Player::RefreshLabelNextFrame() {
+  if (labelCatchUpPending_) return;
+  labelCatchUpPending_ = true;
+  StartRoutine(LabelCatchUp());
+}
+
+Routine Player::LabelCatchUp() {
+  co_await NextFrame();
+  labelCatchUpPending_ = false;
+  SetLabel(troopCount());
 }
 
 void Player::PoleRefresh() {

@@ -32,6 +32,10 @@ class Player : public Behaviour<Player> {
 
   void AddNewCharacter();
   void RefreshCount();
+  // Writes the troop count on the label in the next frame, when the members removed in this
+  // frame are gone: several removals in one frame each read a count that still holds the
+  // others. Also after a purchase, which does not touch the label itself.
+  void RefreshLabelNextFrame();
   void PoleRefresh();
   void DetectRightPole();
   float OptimalCatchSpeed() const;
@@ -42,6 +46,8 @@ class Player : public Behaviour<Player> {
   Routine FallExit();
 
  private:
+  Routine LabelCatchUp();
+  bool labelCatchUpPending_ = false;
   void PlaceMember(float offset, bool withWaiter);
   void CloneMember(Vector3 at, bool withWaiter);
   void PlaceGateMembers(int count);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crowd/Player.h"
 #include "menu/VibrateIt.h"
 #include "platform/physics/Collider.h"
 #include "runend/GameOver.h"
@@ -11,14 +12,19 @@ namespace td {
 void FallPlane::Start() {
   AgentOrigin = world().Find("/PlayerOrigin");
   if (GameObject* count = world().Find("/PlayerOrigin/count")) TotalAgentText = count->GetComponent<TextMesh>();
+  if (GameObject* player = world().Find("/PlayerOrigin/Player")) leader_ = player->GetComponent<Player>();
 }
 
 void FallPlane::OnTriggerEnter(Collider& other) {
-  if (!other.gameObject().CompareTag("Agent")) return;
-  world().Destroy(other.gameObject());
+  GameObject& member = other.gameObject();
+  // A member already lost this frame (to another volume where two pieces overlap, or to an
+  // obstacle) is not lost twice.
+  if (!member.CompareTag("Agent") || member.isDestroyed()) return;
+  world().Destroy(member);
   // The fallen member is still a child until the end of the frame: leave it out of the count,
   // and let the failure check count it (OverIt acts at one member left).
   if (TotalAgentText && AgentOrigin) TotalAgentText->text = std::to_string(AgentOrigin->transform().childCount() - 3);
+  if (leader_) leader_->RefreshLabelNextFrame();
   VibrateIt::Instance(world()).Vibrate(10);
   GameOver::Instance(world()).OverIt();
 }

@@ -6,6 +6,8 @@
 
 namespace td {
 
+class Player;
+
 class FallPlane : public Behaviour<FallPlane> {
  public:
   TD_COMPONENT(FallPlane)
@@ -15,6 +17,9 @@ class FallPlane : public Behaviour<FallPlane> {
 
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
+
+ private:
+  Ref<Player> leader_;  // puts the label right once the members fallen this frame are gone
 };
 
 }  // namespace td

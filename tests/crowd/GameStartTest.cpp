@@ -82,6 +82,35 @@ TEST_F(StartScreen, TheStartButtonStartsTheRunAndLeavesTheGestureOn) {
   EXPECT_TRUE(gameStart->isStarted);
 }
 
+TEST_F(StartScreen, AfterTheRunHasStoppedNeitherGestureStartsItAgain) {
+  for (bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "started by the button" : "started by a drag");
+    CrowdLevel f;
+    f.Build(3, [](World& w) { content::BuildStartScreen(w, content::BuildCanvas(w)); });
+    f.Frames(1);
+    auto* start = f.world.FindComponent<GameStart>();
+    if (byButton) {
+      start->TapToGo();
+    } else {
+      f.input.PointerDown({300, 400});
+      f.Frames(1);
+      f.input.PointerMove({300, 500});
+      f.Frames(1);
+      f.input.PointerUp({300, 500});
+    }
+    f.Frames(1);
+    ASSERT_TRUE(f.move->enabled());
+    f.move->SetEnabled(false);  // as the finish and the failure do
+    f.input.PointerDown({300, 400});
+    f.Frames(1);
+    f.input.PointerMove({300, 600});
+    f.Frames(1);
+    start->TapToGo();
+    f.Frames(1);
+    EXPECT_FALSE(f.move->enabled());
+  }
+}
+
 TEST_F(StartScreen, ALiftedTouchBeforeSeventyPixelsStartsNothing) {
   input.PointerDown({300, 400});
   Frames(1);

@@ -31,6 +31,7 @@ TEST(Player, GateArithmeticThroughTheLeadersContact) {
       {"/1 on 10", 10, 3, 1, 10},   {"/5 on 3", 3, 3, 5, 3},       {"/20 on 10", 10, 3, 20, 4},
       {"-4 on 10", 10, 4, 4, 6},    {"-10 on 10", 10, 4, 10, 1},   {"-15 on 10", 10, 4, 15, 1},
       {"+0 on 10", 10, 1, 0, 10},   {"-0 on 10", 10, 4, 0, 10},    {"/0 on 10", 10, 3, 0, 10},
+      {"/-2 on 10", 10, 3, -2, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,7 +91,7 @@ TEST_F(PlayerRun, FallStartWhileLockedStillDropsTheCrowd) {
   }
 }
 
-TEST_F(PlayerRun, StartingTroopsStandOffsetFromTheLeaderAndAnUpgradeAddsOneWithoutALabelChange) {
+TEST_F(PlayerRun, StartingTroopsStandOffsetFromTheLeaderAndAnUpgradeAddsOneTheLabelShowsAFrameLater) {
   Build(3);
   ASSERT_EQ(troops(), 3);
   const float leaderX = player->transform().position().x;
@@ -103,6 +104,37 @@ TEST_F(PlayerRun, StartingTroopsStandOffsetFromTheLeaderAndAnUpgradeAddsOneWitho
   player->AddNewCharacter();
   ASSERT_EQ(troops(), 4);
   EXPECT_FLOAT_EQ(member(3).transform().position().x - leaderX, 4 * 0.45f * 0.01f);
+  EXPECT_EQ(label(), "3");
+  Frames(1);
+  EXPECT_EQ(label(), "4") << "without waiting for the leader's next contact";
+}
+
+// Two members lost in one frame (two enemy trades, a tower taking two): each count still holds
+// the other one, until the frame ends.
+class TwoLosses : public Behaviour<TwoLosses> {
+ public:
+  TD_COMPONENT(TwoLosses)
+  bool armed = false;
+  void Update() override {
+    if (!armed) return;
+    armed = false;
+    Transform& origin = world().Find("/PlayerOrigin")->transform();
+    Player* player = world().Find("/PlayerOrigin/Player")->GetComponent<Player>();
+    for (int i = 0; i < 2; ++i) {
+      world().Destroy(origin.GetChild(2 + i).gameObject());
+      player->RefreshCount();
+    }
+  }
+};
+
+TEST_F(PlayerRun, AfterTwoLossesInOneFrameTheLabelIsRightInTheNextFrame) {
+  Build(5, [](World& w) { w.Create("losses").AddComponent<TwoLosses>(); });
+  Frames(1);
+  world.FindComponent<TwoLosses>()->armed = true;
+  Frames(1);
+  EXPECT_EQ(label(), "4") << "each loss counted the other one still there";
+  Frames(1);
+  EXPECT_EQ(troops(), 3);
   EXPECT_EQ(label(), "3");
 }
 
