@@ -54,6 +54,7 @@ constexpr float kBonusStart = 4.0f;   // the first bonus zone begins this far pa
 constexpr float kBonusLength = 4.0f;
 constexpr int kBonusZones = 10;
 constexpr float kEndRunOut = kBonusStart + kBonusLength * kBonusZones + 1.0f;
+constexpr float kLastZoneReach = 300.0f;  // from the last zone's start on
 
 struct Looks {
   std::shared_ptr<Material> road, edge, startLine, finishLine, arch, steel, blade, hazard, hub, cone, wall, ramp,
@@ -242,10 +243,15 @@ void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& conf
     auto band = Material::Make(kBands[i]);
     band->unlit = true;
     GameObject& zone = Shape(world, look, "bonus", Mesh::Plane, band, {0, 0.015f, z}, {kHalfWidth * 2, 1, kBonusLength - 0.15f});
-    // The last zone reaches far up: a throw strong enough to sail over every zone still ends
-    // in one, whatever height it flies at.
-    const bool last = i == kBonusZones - 1;
-    Box(zone, {0, last ? 200.0f : 0.6f, 0}, {1, last ? 400.0f : 1.2f, 1}, true);
+    // The last zone reaches far up, and far on past the backstop and down below the road: the
+    // throw of a big crowd flies several units a physics step, through the backstop and over
+    // whole zones, and must still end in one, wherever it goes.
+    if (i == kBonusZones - 1) {
+      const float depth = kBonusLength - 0.15f, reach = kLastZoneReach, below = kFallBelow;
+      Box(zone, {0, (400.0f + below) * 0.5f, (reach - depth) * 0.5f / depth}, {1, 400.0f - below, reach / depth}, true);
+    } else {
+      Box(zone, {0, 0.6f, 0}, {1, 1.2f, 1}, true);
+    }
     auto& trigger = zone.AddComponent<finishTrigger>();
     trigger.bonus = i + 1;
     trigger.konfetiTemplate = confetti;

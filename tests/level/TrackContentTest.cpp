@@ -117,5 +117,56 @@ TEST(TrackContent, PlacedGroupsAndTowersStartFromTheLevelsNumbers) {
   }
 }
 
+// A member that has left the road hovers under the drag of a landing: wherever that is, off
+// either edge, in the gap or past the end, it is lost within about a second; on the road, on
+// the ramp or in mid-jump over the gap it stays.
+TEST(TrackContent, AMemberOffTheRoadIsLostWithinASecondWhereverItLeft) {
+  PhysicalLevel level;
+  Data::Levels r;
+  r.yolSayisi = 10;
+  r.isFallPart = true;
+  r.fallpart = 4;
+  LevelGenerator1& g = level.Build(r);
+  const float slot2 = g.roadPieces()[2]->transform().position().z;
+  const float half = g.roadPieces()[4]->transform().position().z;
+  const float finish = g.roadPieces()[9]->transform().position().z;
+  struct Case {
+    const char* where;
+    Vector3 at;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"on the road by its right edge", {2.9f, 0, slot2}, false},
+      {"beside the left edge", {-4.2f, 0, slot2}, true},
+      {"high beside the right edge", {4.2f, 2.5f, slot2}, true},
+      {"beside the start", {4.2f, 0, 0}, true},
+      {"beside the ramp", {-4.2f, 0.5f, half + 18}, true},
+      {"on the ramp", {0, 0.3f, half + 16.8f}, false},
+      {"over the gap at the road's height", {0, 0.3f, half + 22.6f}, false},
+      {"down in the gap", {1, -1.2f, half + 22.6f}, true},
+      {"beside the bonus zones", {-4.2f, 0, finish + 30}, true},
+      {"off the end", {0, -1.0f, finish + 48}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    GameObject& member = level.world.Create("member");
+    member.SetTag("Agent");
+    member.transform().SetPosition(c.at);
+    auto& body = member.AddComponent<Rigidbody>();
+    body.drag = 6000;
+    body.mass = 10;
+    body.freezeRotation = true;
+    auto& capsule = member.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.27f;
+    capsule.height = 0.95f;
+    capsule.center = {0, 0.475f, 0};
+    const Ref<GameObject> alive = member;
+    RunFrames(level.world, 60);
+    EXPECT_EQ(!alive, c.lost);
+    if (alive) level.world.Destroy(*alive);
+    RunFrames(level.world, 1);
+  }
+}
+
 }  // namespace
 }  // namespace td::test

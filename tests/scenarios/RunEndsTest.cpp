@@ -1,0 +1,131 @@
+// Whole runs of the real binary on small level tables: falls carry the crowd across, ramps throw
+// it over blades, whoever leaves the road is lost and counted, a leader at the road's edge still
+// passes through its gate, and the count label never lags behind a purchase.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace td {
+namespace {
+
+struct Played {
+  std::vector<nlohmann::json> lines;
+  const nlohmann::json& Last(const char* kind) const {
+    static const nlohmann::json none;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      if (it->contains(kind)) return (*it)[kind];
+    ADD_FAILURE() << "no " << kind << " line";
+    return none;
+  }
+};
+
+// Plays `script` after a launch with `troops` starting members on a table whose every record
+// is `record` (the game needs at least 40).
+Played Play(const std::string& record, int troops, const std::string& script) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("troopdash-ends-" + std::to_string(::getpid()) + "-" + test->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string table = "{\"levels\": [";
+  for (int i = 0; i < 40; ++i) table += (i ? ", " : "") + record;
+  std::ofstream(dir / "levels.json") << table << "]}";
+  std::ofstream(dir / "script.txt") << "store set TroopLevel " << troops << "\nlaunch\n" << script << "\nquit\n";
+  const std::string command = std::string(TROOPDASH_BINARY) + " --headless --seed 1 --data-dir " + (dir / "data").string() +
+                              " --levels " + (dir / "levels.json").string() + " --script " + (dir / "script.txt").string() +
+                              " 2>" + (dir / "stderr.txt").string();
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 65536> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  std::stringstream err;
+  err << std::ifstream(dir / "stderr.txt").rdbuf();
+  EXPECT_EQ(status, 0) << err.str();
+  Played run;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);) run.lines.push_back(nlohmann::json::parse(line));
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+// The run has reached the results panel: counted once and paid.
+void ExpectFinished(const nlohmann::json& dump) {
+  EXPECT_EQ(dump["store"]["TotalPlayCount"], 1);
+  EXPECT_GT(dump["store"].value("TotalCoins", 500), 500) << "the finish pays";
+  EXPECT_EQ(dump["timeScale"], 1.0) << "not the failure";
+}
+
+constexpr const char* kStraight = "frames 3\ndrag 0 150 10\n";
+
+TEST(RunEnds, AStraightCrowdJumpsEveryFallAndFinishes) {
+  struct Case {
+    const char* name;
+    std::string record;
+  };
+  const Case cases[] = {
+      {"one fall", R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 4})"},
+      {"two falls", R"({"yolSayisi": 12, "isFallPart": true, "fallpart": 4, "isFallPart2": true, "fallpart2": 8})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played run = Play(c.record, 15, std::string(kStraight) + "seconds 40\ndump");
+    const auto& dump = run.Last("dump");
+    ExpectFinished(dump);
+    EXPECT_GE(dump["troops"].get<int>(), 13);
+  }
+}
+
+TEST(RunEnds, MembersSteeredOffTheRoadMidJumpAreLostAndCountedAndTheRunStillFinishes) {
+  const Played run = Play(R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 4})", 15,
+                       std::string(kStraight) + "seconds 14.4\ndrag 500 0 15\nseconds 25\ndump\ninspect /PlayerOrigin/count");
+  const auto& dump = run.Last("dump");
+  ExpectFinished(dump);
+  const int troops = dump["troops"].get<int>();
+  EXPECT_GT(troops, 0);
+  EXPECT_LT(troops, 15) << "the members that flew off the road's side were lost";
+  EXPECT_EQ(run.Last("inspect")["text"], std::to_string(troops));
+  int losses = 0;
+  for (int ms : dump["vibrations"]) losses += ms == 10;
+  EXPECT_GE(losses, 15 - troops) << "every loss was felt";
+}
+
+TEST(RunEnds, ARampThrowsAStraightCrowdOverTheBlades) {
+  for (const char* ramp : {"Ramp3blade", "Ramp3blade2"}) {
+    SCOPED_TRACE(ramp);
+    const Played run = Play(std::string(R"({"yolSayisi": 6, "EngelNo": [")") + ramp + "\"]}", 30,
+                         std::string(kStraight) + "seconds 25\ndump");
+    const auto& dump = run.Last("dump");
+    ExpectFinished(dump);
+    EXPECT_GE(dump["troops"].get<int>(), 21);
+  }
+}
+
+TEST(RunEnds, ALeaderDraggedAgainstTheRoadEdgeStillPassesThroughTheGateOnItsSide) {
+  for (int drag : {600, -600}) {
+    SCOPED_TRACE(drag);
+    const Played run = Play(R"({"yolSayisi": 8, "EventNoL": ["Çarpma"], "ValueNoL": [3], "EventNoR": ["Çarpma"], "ValueNoR": [3]})",
+                         10, "tap /Canvas/Start/TapToGo\nframes 2\ndrag " + std::to_string(drag) + " 0 30\nseconds 5.5\ndump");
+    EXPECT_EQ(run.Last("dump")["troops"], 30);
+  }
+}
+
+TEST(RunEnds, TheCountLabelShowsATroopPurchaseInTheNextFrame) {
+  const Played run = Play(R"({"yolSayisi": 6})", 3,
+                       "frames 3\ntap /Canvas/Start/StartTroop\nframes 1\ninspect /PlayerOrigin/count\ndump");
+  EXPECT_EQ(run.Last("dump")["troops"], 4);
+  EXPECT_EQ(run.Last("inspect")["text"], "4");
+}
+
+}  // namespace
+}  // namespace td
