@@ -171,7 +171,10 @@ void Player::RefreshLabelNextFrame() {
   StartRoutine(LabelCatchUp());
 }
 
+// Past the end of the frame the call came in, whenever in the frame that was: only there do
+// the members destroyed in it leave the crowd.
 Routine Player::LabelCatchUp() {
+  co_await EndOfFrame();
   co_await NextFrame();
   labelCatchUpPending_ = false;
   SetLabel(troopCount());

@@ -105,7 +105,7 @@ TEST_F(PlayerRun, StartingTroopsStandOffsetFromTheLeaderAndAnUpgradeAddsOneTheLa
   ASSERT_EQ(troops(), 4);
   EXPECT_FLOAT_EQ(member(3).transform().position().x - leaderX, 4 * 0.45f * 0.01f);
   EXPECT_EQ(label(), "3");
-  Frames(1);
+  Frames(2);  // the call came between frames: the next one is the frame it came in
   EXPECT_EQ(label(), "4") << "without waiting for the leader's next contact";
 }
 
