@@ -10,6 +10,7 @@
 #include "platform/render/FigureRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePool.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Window.h"
@@ -47,7 +48,9 @@ void BuildCrowd(World& world, int members) {
   count.AddComponent<TextMesh>().text = std::to_string(members);
 }
 
-void BM_RenderCrowd(benchmark::State& state) {
+// `lossesPerFrame` members burst every frame, as in a fight or against an obstacle: at three a
+// frame the pool holds several hundred pieces (the counter says how many at the end).
+void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   WindowOptions options;
@@ -69,17 +72,25 @@ void BM_RenderCrowd(benchmark::State& state) {
   world.AddSystem(*renderer);
   world.Frame(1.0f / 60);
   renderer->Finish();
+  ParticlePool& pool = renderer->particles();
+  int loss = 0;
   for (auto _ : state) {
+    for (int i = 0; i < lossesPerFrame; ++i, ++loss)
+      pool.Burst({static_cast<float>(loss % 7) - 3.0f, 0, static_cast<float>(loss % 5)}, Color::Hex(0x2d7cf6), 7);
     world.Frame(1.0f / 60);
     renderer->Finish();
   }
+  state.counters["pieces"] = pool.alive();
   const RenderStats& stats = renderer->lastFrameStats();
   state.counters["drawCalls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
   state.counters["instances"] = stats.instances;
 }
+void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, 0); }
+void BM_RenderCrowdLosingMembers(benchmark::State& state) { RenderCrowd(state, 3); }
 // 0 members: the cost of the sky, the road and the label alone.
 BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderCrowdLosingMembers)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace td

@@ -14,7 +14,7 @@ constexpr Color kGainText{0.55f, 0.86f, 1.0f, 1};
 constexpr Color kLossText{1.0f, 0.42f, 0.38f, 1};
 constexpr float kCueVolume = 0.6f;
 // The change starts just over the count label and rises this far (world units).
-constexpr float kRiseFrom = 0.9f;
+constexpr float kRiseFrom = 1.3f;
 constexpr float kRiseBy = 1.5f;
 constexpr float kPopBy = 0.5f;  // the count label grows by half at the top of its bounce
 constexpr float kPi = 3.14159265f;

@@ -8,8 +8,8 @@
 namespace td {
 
 namespace {
-constexpr Color kGainFlash{0.62f, 0.88f, 1.0f, 1};
-constexpr Color kLossFlash{1.0f, 0.62f, 0.56f, 1};
+constexpr Color kGainFlash{0.88f, 0.97f, 1.0f, 1};
+constexpr Color kLossFlash{1.0f, 0.86f, 0.82f, 1};
 constexpr float kTwoPi = 6.2831853f;
 
 bool Gains(const CheckZone* zone) { return zone && (zone->Event == 1 || zone->Event == 2); }
@@ -32,10 +32,10 @@ void GateLook::Update() {
     flashAge_ = -1;
     return;
   }
-  // Two blinks, the second weaker: bright at once, dark at a quarter, half as bright at half.
+  // Bright at once, fading late, with a second blink at half time.
   const float t = flashAge_ / flashSeconds;
   const Color shade = Gains(GetComponent<CheckZone>()) ? kGainFlash : kLossFlash;
-  renderer->tint = shade.withAlpha(0.9f * (1 - t) * (0.5f + 0.5f * std::cos(kTwoPi * 2 * t)));
+  renderer->tint = shade.withAlpha((1 - t * t) * (0.75f + 0.25f * std::cos(kTwoPi * 2 * t)));
 }
 
 }  // namespace td

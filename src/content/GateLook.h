@@ -1,8 +1,8 @@
 #pragma once
 // Colours a gate by what it does once its operation is known: addition and multiplication
 // invite, subtraction and division warn. The generator writes the operation into the fresh
-// clone, so the look is chosen when the gate first runs. A gate that acts flashes twice in a
-// lighter shade of its colour (Flash), on its own panel only.
+// clone, so the look is chosen when the gate first runs. A gate that acts flashes in a light
+// shade of its colour, blinking once more as it fades (Flash), on its own panel only.
 
 #include <memory>
 
@@ -18,7 +18,7 @@ class GateLook : public Behaviour<GateLook> {
   std::shared_ptr<Material> inviting;
   std::shared_ptr<Material> warning;
   Ref<GameObject> panel;  // the object whose renderer takes the colour
-  float flashSeconds = 0.45f;
+  float flashSeconds = 0.5f;
 
   void Start() override;
   void Update() override;

@@ -118,7 +118,7 @@ void BuildPresentation(World& world) {
 
   GameObject& rising = world.Create("GateChange");
   auto& change = rising.AddComponent<TextMesh>();
-  change.characterSize = 1.0f;
+  change.characterSize = 1.15f;
   change.alwaysOnTop = true;
   change.SetEnabled(false);
   auto& gates = feedback.AddComponent<GateFeedback>();

@@ -833,10 +833,10 @@ struct Renderer::Impl {
     glDisable(GL_SCISSOR_TEST);
   }
 
-  void Frame(World& world, Vector2 size, RenderStats& stats) {
+  // `particleDt`: how far bursts move on, in seconds.
+  void Frame(World& world, Vector2 size, RenderStats& stats, float particleDt) {
     stats = {};
-    // Bursts play out on the clock the player sees: a failure stops game time, not the pieces.
-    particles.Step(world.time().unscaledDeltaTime());
+    particles.Step(particleDt);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -899,7 +899,12 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
   return std::unique_ptr<Renderer>(new Renderer(window, std::move(impl)));
 }
 
-void Renderer::Render(World& world) { impl_->Frame(world, window_->sizePixels(), stats_); }
+// Bursts play out on the clock the player sees: a failure stops game time, not the pieces.
+void Renderer::Render(World& world) {
+  impl_->Frame(world, window_->sizePixels(), stats_, world.time().unscaledDeltaTime());
+}
+
+void Renderer::HeldFrame(World& world, float /*unscaledDt*/) { impl_->Frame(world, window_->sizePixels(), stats_, 0); }
 
 void Renderer::Finish() { glFinish(); }
 

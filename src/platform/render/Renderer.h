@@ -37,8 +37,8 @@ class Renderer : public FrameSystem {
   ~Renderer() override;
 
   void Render(World& world) override;
-  // A held frame still draws: the scene stands still behind the ad that holds it.
-  void HeldFrame(World& world, float /*unscaledDt*/) override { Render(world); }
+  // A held frame still draws: the scene stands still behind the ad that holds it, bursts too.
+  void HeldFrame(World& world, float /*unscaledDt*/) override;
   const RenderStats& lastFrameStats() const { return stats_; }
   // Waits until the GL has finished every command so far (benchmarks time the real work).
   void Finish();
