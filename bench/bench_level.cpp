@@ -1,53 +1,127 @@
-// Cost of building a level: loading the level scene with the track content and the longest
-// level of the shipped table, the generator's pass, and the navigation mesh over the placed
-// road pieces (built in the first frame, before the agents move).
+// Cost of getting a level ready: loading the game's level scene for the longest level of the
+// shipped table (most road slots) with 15 troop members, up to the end of its first frame, in
+// which the generator lays the track and the navigation mesh is built over the placed road.
+//  - BM_LevelFirstLoad: a fresh engine each time, so the mesh is built from scratch;
+//  - BM_LevelRetry: the scene loaded again on the same engine, as the retry button does: the
+//    road is laid out as before and its mesh is reused (mesh_builds stays at 1).
+//  - BM_LevelFrame: one frame of that level with 15 members running.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Engine.h"
-#include "content/TrackContent.h"
+#include "content/Scenes.h"
 #include "level/LevelTable.h"
-#include "platform/nav/Navigation.h"
+#include "platform/nav/DetourNavigation.h"
+#include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {
 
 using namespace td;
 
-void BM_BuildLongestLevel(benchmark::State& state) {
+constexpr float kFrame = 1.0f / 60.0f;
+
+int LongestLevel(const Data& table) {
+  int longest = 0;
+  for (size_t i = 0; i < table.levels.size(); ++i)
+    if (table.levels[i].yolSayisi > table.levels[static_cast<size_t>(longest)].yolSayisi) longest = static_cast<int>(i);
+  return longest;
+}
+
+// A headless engine on the shipped table, with the longest level and 15 members stored.
+std::unique_ptr<Engine> LevelEngine(benchmark::State& state, int& level, int& slots) {
   const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
   if (!load) {
     state.SkipWithError(load.error.c_str());
-    return;
+    return nullptr;
   }
-  int longest = 0;
-  for (size_t i = 0; i < load.table->levels.size(); ++i)
-    if (load.table->levels[i].yolSayisi > load.table->levels[static_cast<size_t>(longest)].yolSayisi)
-      longest = static_cast<int>(i);
-
+  level = LongestLevel(*load.table);
+  slots = load.table->levels[static_cast<size_t>(level)].yolSayisi;
+  EngineSettings settings;
+  settings.store = SqliteStore::InMemory();
+  settings.levelTable = load.table;
   std::string error;
-  auto engine = Engine::CreateInMemory(error);
+  auto engine = Engine::Create(std::move(settings), error);
   if (!engine) {
     state.SkipWithError(error.c_str());
-    return;
+    return nullptr;
   }
-  StoredSettings::WriteInt(keys::Level, longest);
-  World& world = engine->world();
-  const std::shared_ptr<const Data> table = load.table;
-  world.RegisterScene(1, "level", [table](World& w) { content::BuildTrack(w, table); });
-
-  for (auto _ : state) {
-    world.LoadSceneNow(1);
-    world.Frame(1.0f / 60.0f);
-  }
-  Vector3 hit;
-  if (!world.Service<Navigation>()->SamplePosition({0, 0, 40}, 1, hit)) state.SkipWithError("no navigation mesh on the road");
-  state.SetLabel("level " + std::to_string(longest) + ", " + std::to_string(table->levels[static_cast<size_t>(longest)].yolSayisi) +
-                 " slots, " + std::to_string(world.objectCount()) + " objects");
+  StoredSettings::WriteInt(keys::Level, level);
+  StoredSettings::WriteInt(keys::TroopLevel, 15);
+  return engine;
 }
-BENCHMARK(BM_BuildLongestLevel)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+double LoadLevel(Engine& engine) {
+  const auto start = std::chrono::steady_clock::now();
+  engine.world().LoadSceneNow(kLevelScene);
+  engine.Frame(kFrame);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int MeshBuilds(Engine& engine) {
+  auto* nav = dynamic_cast<DetourNavigation*>(engine.world().Service<Navigation>());
+  return nav ? nav->meshBuilds() : -1;
+}
+
+void Label(benchmark::State& state, Engine& engine, int level, int slots) {
+  state.SetLabel("level " + std::to_string(level) + ", " + std::to_string(slots) + " slots, " +
+                 std::to_string(engine.world().objectCount()) + " objects");
+}
+
+void BM_LevelFirstLoad(benchmark::State& state) {
+  int level = 0, slots = 0;
+  for (auto _ : state) {
+    auto engine = LevelEngine(state, level, slots);
+    if (!engine) return;
+    state.SetIterationTime(LoadLevel(*engine) / 1000.0);
+    state.counters["mesh_builds"] = MeshBuilds(*engine);
+    Label(state, *engine, level, slots);
+  }
+}
+BENCHMARK(BM_LevelFirstLoad)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_LevelRetry(benchmark::State& state) {
+  int level = 0, slots = 0;
+  auto engine = LevelEngine(state, level, slots);
+  if (!engine) return;
+  LoadLevel(*engine);
+  for (auto _ : state) state.SetIterationTime(LoadLevel(*engine) / 1000.0);
+  state.counters["mesh_builds"] = MeshBuilds(*engine);
+  Label(state, *engine, level, slots);
+}
+BENCHMARK(BM_LevelRetry)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The run started by a drag, then frames along the track: per-frame cost with a small crowd.
+void BM_LevelFrame(benchmark::State& state) {
+  int level = 0, slots = 0;
+  auto engine = LevelEngine(state, level, slots);
+  if (!engine) return;
+  LoadLevel(*engine);
+  Input& input = engine->input();
+  input.PointerDown({360, 500});
+  for (int i = 1; i <= 10; ++i) {
+    input.PointerMove({360, 500 - 12.0f * static_cast<float>(i)});
+    engine->Frame(kFrame);
+  }
+  input.PointerUp({360, 380});
+  for (int i = 0; i < 60; ++i) engine->Frame(kFrame);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    engine->Frame(kFrame);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  Label(state, *engine, level, slots);
+}
+BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,9 @@ constexpr float kGridMargin = 0.2f;
 constexpr int kMaxNeighbours = 32;
 // Overlapping agents are parted this much beyond touching (a factor of the two radii).
 constexpr float kPartSlack = 1.05f;
+// An agent whose transform is within this (units) of where it was written last has not been
+// moved by its parent or by game code since.
+constexpr float kRestTolerance = 1e-4f;
 // Free spots lie on a triangular lattice this much wider than two radii; the search gives up
 // beyond kMaxSpotDistance (units) from where it started.
 constexpr float kSpotSpacing = 1.1f;
@@ -157,6 +160,7 @@ struct DetourNavigation::Impl {
   // Per-frame scratch.
   std::vector<uint32_t> active, pending;
   std::vector<float> cx, cz, sx, sz, rad;
+  std::vector<uint8_t> resting;
   nav::PointGrid grid;
   // The placement of the last parent seen: the members of a crowd share one, and nothing
   // moves it while the agents move.
@@ -747,6 +751,7 @@ struct DetourNavigation::Impl {
     sx.resize(n);
     sz.resize(n);
     rad.resize(n);
+    resting.resize(n);
     float maxRadius = 0.05f, maxStep = 0;
 
     // 1. Carry and seek: start from where the parent took the transform, steer toward the
@@ -763,6 +768,16 @@ struct DetourNavigation::Impl {
       } else if (Rigidbody* b = BodyOf(i); b && !b->drivenByAgent()) {
         b->SetDrivenByAgent(true);  // a body added after the agent was placed
       }
+      sx[i] = start.x;
+      sz[i] = start.z;
+      rad[i] = std::max(0.01f, a.radius);
+      maxRadius = std::max(maxRadius, rad[i]);
+      active.push_back(static_cast<uint32_t>(i));
+      // An agent that stands still where it was left, with nowhere to go (an enemy waiting for
+      // the crowd), has nothing to steer: it only stands in its neighbours' way.
+      resting[i] = (a.speed <= 0 || !a.hasDestination_) && vx[i] == 0 && vz[i] == 0 &&
+                   std::fabs(start.x - px[i]) < kRestTolerance && std::fabs(start.z - pz[i]) < kRestTolerance;
+      if (resting[i]) continue;
       const float speed = std::max(0.f, a.speed), accel = std::max(1e-3f, a.acceleration);
       const float dx = a.destination_.x - start.x, dz = a.destination_.z - start.z;
       const float dist = std::sqrt(dx * dx + dz * dz);
@@ -781,12 +796,8 @@ struct DetourNavigation::Impl {
       }
       vx[i] += dvx;
       vz[i] += dvz;
-      sx[i] = start.x;
-      sz[i] = start.z;
-      rad[i] = std::max(0.01f, a.radius);
-      maxRadius = std::max(maxRadius, rad[i]);
+      if (std::fabs(vx[i]) < 1e-6f && std::fabs(vz[i]) < 1e-6f) vx[i] = vz[i] = 0;
       maxStep = std::max(maxStep, std::sqrt(vx[i] * vx[i] + vz[i] * vz[i]) * dt);
-      active.push_back(static_cast<uint32_t>(i));
     }
 
     // 2. A grid of the start positions, wide enough that a pair closing in within this frame
@@ -807,6 +818,7 @@ struct DetourNavigation::Impl {
     Neighbour near[kMaxNeighbours];
     for (uint32_t e = 0; e < m; ++e) {
       const uint32_t i = active[grid.entry(e)];
+      if (resting[i]) continue;
       int seen = 0, count = 0;
       grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
         const uint32_t j = active[k];
@@ -838,20 +850,25 @@ struct DetourNavigation::Impl {
     }
     // 4. Overlap correction: what still overlaps (agents placed on one another, sidesteps,
     //    a turn of the carrying parent) is pushed apart, each pair by half the overlap,
-    //    positions updated in place. Two passes: a push can move an agent into a third one
-    //    that the first pass had already settled.
-    for (int pass = 0; pass < 2; ++pass)
+    //    positions updated in place. Three passes: a push can move an agent into a third one
+    //    that an earlier pass had already settled. Every pair with a moving agent is looked at
+    //    once, from the moving agent that comes first in cell order; two resting agents were
+    //    parted when they came to rest.
+    for (int pass = 0; pass < 3; ++pass)
       for (uint32_t e = 0; e < m; ++e) {
         const uint32_t i = active[grid.entry(e)];
+        if (resting[i]) continue;
         int seen = 0;
-        grid.ForLaterNear(e, [&](uint32_t k) {
-          Correct(i, active[k]);
+        grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
+          const uint32_t j = active[k];
+          if (j != i && (resting[j] || grid.placeOf(k) > e)) Correct(i, j);
           return ++seen < kMaxNeighbours;
         });
       }
 
-    // 5. Surface constraint and write-back.
-    for (uint32_t i : active) Constrain(i, dt);
+    // 5. Surface constraint and write-back, for every agent that moved or was pushed.
+    for (uint32_t i : active)
+      if (!resting[i] || cx[i] != sx[i] || cz[i] != sz[i]) Constrain(i, dt);
   }
 
   // Removes `toward` units per second of agent i's velocity along the unit vector (nx, nz)

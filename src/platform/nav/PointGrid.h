@@ -45,14 +45,19 @@ class PointGrid {
     }
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (uint32_t k = 0; k < count; ++k) entries_[fill_[cellOf_[k]]++] = k;
+    placeOf_.resize(count);
+    for (uint32_t k = 0; k < count; ++k) {
+      placeOf_[k] = fill_[cellOf_[k]]++;
+      entries_[placeOf_[k]] = k;
+    }
   }
 
   float cell() const { return cell_; }
   uint32_t size() const { return static_cast<uint32_t>(entries_.size()); }
   // The points in cell order.
   uint32_t entry(uint32_t e) const { return entries_[e]; }
-  uint32_t cellOfPoint(uint32_t k) const { return cellOf_[k]; }
+  // Where point k comes in cell order.
+  uint32_t placeOf(uint32_t k) const { return placeOf_[k]; }
 
   // Every point in the cell of (x, z) and the eight around it, until `visit` returns false.
   template <class Visit>
@@ -67,26 +72,6 @@ class PointGrid {
       }
   }
 
-  // The points of the point's own cell that come after it, then those of the four cells
-  // ahead of it (the other four meet it from their side): every close pair once, until
-  // `visit` returns false. `e` is the point's place in cell order.
-  template <class Visit>
-  void ForLaterNear(uint32_t e, Visit&& visit) const {
-    static constexpr int kAhead[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
-    const uint32_t own = cellOf_[entries_[e]];
-    for (uint32_t f = e + 1; f < start_[own + 1]; ++f)
-      if (!visit(entries_[f])) return;
-    const int gx = static_cast<int>(own % static_cast<uint32_t>(nx_));
-    const int gz = static_cast<int>(own / static_cast<uint32_t>(nx_));
-    for (const auto& o : kAhead) {
-      const int x = gx + o[0], z = gz + o[1];
-      if (x < 0 || x >= nx_ || z < 0 || z >= nz_) continue;
-      const uint32_t c = static_cast<uint32_t>(z * nx_ + x);
-      for (uint32_t f = start_[c]; f < start_[c + 1]; ++f)
-        if (!visit(entries_[f])) return;
-    }
-  }
-
  private:
   uint32_t CellIndex(float x, float z) const {
     const int cx = std::clamp(static_cast<int>((x - minX_) / cell_), 0, nx_ - 1);
@@ -96,7 +81,7 @@ class PointGrid {
 
   float cell_ = 1, minX_ = 0, minZ_ = 0;
   int nx_ = 1, nz_ = 1;
-  std::vector<uint32_t> start_, entries_, cellOf_, fill_;
+  std::vector<uint32_t> start_, entries_, cellOf_, fill_, placeOf_;
 };
 
 // Discs (x, z, radius) added one at a time, found again by position.

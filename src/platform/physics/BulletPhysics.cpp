@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Overlap.h"
+#include "platform/physics/PoseChain.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace td {
@@ -78,6 +80,36 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
   return nullptr;
 }
 
+// A collider's own description, as set on the component: with its placement it decides the
+// collider's world shape.
+struct LocalShape {
+  Collider::Shape shape = Collider::Shape::Box;
+  Vector3 center, size;
+  float radius = 0, height = 0;
+  int direction = 0;
+  bool trigger = false;
+  friend bool operator==(const LocalShape&, const LocalShape&) = default;
+};
+
+LocalShape LocalShapeOf(const Collider& c) {
+  LocalShape l;
+  l.shape = c.shape();
+  l.center = c.center;
+  l.trigger = c.isTrigger();
+  switch (l.shape) {
+    case Collider::Shape::Box: l.size = static_cast<const BoxCollider&>(c).size; break;
+    case Collider::Shape::Sphere: l.radius = static_cast<const SphereCollider&>(c).radius; break;
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      l.radius = cap.radius;
+      l.height = cap.height;
+      l.direction = cap.direction;
+      break;
+    }
+  }
+  return l;
+}
+
 overlap::WorldShape WorldShapeOf(const Collider& c, const Matrix4x4& m) {
   switch (c.shape()) {
     case Collider::Shape::Box: return overlap::Box(m, c.center, static_cast<const BoxCollider&>(c).size);
@@ -110,8 +142,18 @@ struct BulletPhysics::Impl {
     std::unique_ptr<btCollisionObject> object;
     ShapeKey key;
     Matrix4x4 placed;
+    PoseChain sceneryPose;  // as the static object was last placed
+    LocalShape sceneryShape;
+    // The contact pass: the world shape, and what it was computed from.
     overlap::WorldShape world;
+    PoseChain contactPose;
+    LocalShape contactShape;
     bool trigger = false;
+    bool relinked = true;     // new, or its body changed: looked at again whatever its pose
+    uint32_t movedStep = 0;   // the contact step in which its world shape last changed
+    // Its place in the contact grid: the cells it covers, or the list of big colliders.
+    bool inGrid = false, big = false, listedAsTrigger = false;
+    int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -138,10 +180,17 @@ struct BulletPhysics::Impl {
   std::vector<BodyRec> bodies;
   uint32_t nextId = 1;
 
-  // Contact pass scratch, kept between steps to avoid allocations.
-  std::vector<uint32_t> bucketStart, entryCollider, bucketHasTrigger;
-  std::vector<uint32_t> entryBucket, big, fill;
-  std::vector<Pair> current, previous, fresh;
+  // The contact grid, kept from step to step: per cell the triggers and the other colliders
+  // over it, by slot; colliders too big for cells in a list of their own.
+  struct GridCell {
+    std::vector<uint32_t> triggers, others;
+  };
+  std::unordered_map<uint64_t, GridCell> grid;
+  std::vector<uint32_t> bigColliders;
+  uint32_t contactStep = 0;
+  std::vector<uint32_t> moved;
+  std::vector<uint32_t> removedIds;  // colliders gone since the last contact step
+  std::vector<Pair> found, carried, current, previous, fresh;
 
   Impl() {
     bullet.setGravity(btVector3(0, 0, 0));  // gravity is part of our own velocity law
@@ -172,9 +221,14 @@ struct BulletPhysics::Impl {
     const int slot = c.slot_.value;
     if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
     if (colliders[slot].object) bullet.removeCollisionObject(colliders[slot].object.get());
-    if (slot != static_cast<int>(colliders.size()) - 1) {
+    removedIds.push_back(colliders[slot].id);
+    Unlist(static_cast<uint32_t>(slot));
+    const uint32_t last = static_cast<uint32_t>(colliders.size()) - 1;
+    if (static_cast<uint32_t>(slot) != last) {
+      Unlist(last);
       colliders[slot] = std::move(colliders.back());
       colliders[slot].collider->slot_.value = slot;
+      List(static_cast<uint32_t>(slot));
     }
     colliders.pop_back();
     c.slot_.value = -1;
@@ -209,6 +263,7 @@ struct BulletPhysics::Impl {
       if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != c) continue;
       colliders[slot].body = c->attachedRigidbody();
       colliders[slot].parentSeen = c->transform().parent();
+      colliders[slot].relinked = true;
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Relink(t.GetChild(i).gameObject());
@@ -330,6 +385,7 @@ struct BulletPhysics::Impl {
       if (parent == c.parentSeen) continue;
       c.parentSeen = parent;
       c.body = c.collider->attachedRigidbody();
+      c.relinked = true;
     }
   }
 
@@ -344,7 +400,12 @@ struct BulletPhysics::Impl {
         }
         continue;
       }
-      const Matrix4x4 m = c.collider->transform().localToWorldMatrix();
+      const Transform& t = c.collider->transform();
+      const LocalShape local = LocalShapeOf(*c.collider);
+      if (c.object && local == c.sceneryShape && c.sceneryPose.Same(t)) continue;  // still where it was put
+      c.sceneryShape = local;
+      c.sceneryPose.Remember(t);
+      const Matrix4x4 m = t.localToWorldMatrix();
       const ShapeKey key = KeyOf(*c.collider);
       if (c.object && !(key == c.key)) {
         bullet.removeCollisionObject(c.object.get());
@@ -378,9 +439,6 @@ struct BulletPhysics::Impl {
   // ---- the contact pass ----
 
   static int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
-  static uint32_t Hash(int64_t x, int64_t z) {
-    return static_cast<uint32_t>((x * 73856093) ^ (z * 19349663));
-  }
 
   static bool MayPair(const ColliderRec& p, const ColliderRec& q) {
     if (!p.trigger && !q.trigger) return false;
@@ -395,93 +453,151 @@ struct BulletPhysics::Impl {
     if (!MayPair(p, q) || !overlap::Overlap(p.world, q.world)) return;
     const bool ordered = p.id < q.id;
     const uint64_t lo = ordered ? p.id : q.id, hi = ordered ? q.id : p.id;
-    current.push_back({(lo << 32) | hi, ordered ? p.collider : q.collider, ordered ? q.collider : p.collider});
+    found.push_back({(lo << 32) | hi, ordered ? p.collider : q.collider, ordered ? q.collider : p.collider});
   }
 
-  void FindOverlaps() {
-    const uint32_t n = static_cast<uint32_t>(colliders.size());
+  // ---- the contact grid ----
+
+  static uint64_t CellKey(int64_t x, int64_t z) {
+    return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xffffffffu);
+  }
+
+  // Enters the collider at `slot` into the cells of its recorded range (or the big list).
+  void List(uint32_t slot) {
+    ColliderRec& c = colliders[slot];
+    c.inGrid = true;
+    c.listedAsTrigger = c.trigger;
+    if (c.big) {
+      bigColliders.push_back(slot);
+      return;
+    }
+    for (int64_t x = c.x0; x <= c.x1; ++x)
+      for (int64_t z = c.z0; z <= c.z1; ++z) {
+        GridCell& cell = grid[CellKey(x, z)];
+        (c.trigger ? cell.triggers : cell.others).push_back(slot);
+      }
+  }
+
+  void Unlist(uint32_t slot) {
+    ColliderRec& c = colliders[slot];
+    if (!c.inGrid) return;
+    c.inGrid = false;
+    auto drop = [slot](std::vector<uint32_t>& list) {
+      auto it = std::find(list.begin(), list.end(), slot);
+      if (it == list.end()) return;
+      *it = list.back();
+      list.pop_back();
+    };
+    if (c.big) {
+      drop(bigColliders);
+      return;
+    }
+    for (int64_t x = c.x0; x <= c.x1; ++x)
+      for (int64_t z = c.z0; z <= c.z1; ++z) {
+        auto it = grid.find(CellKey(x, z));
+        if (it == grid.end()) continue;
+        drop(c.listedAsTrigger ? it->second.triggers : it->second.others);
+        if (it->second.triggers.empty() && it->second.others.empty()) grid.erase(it);
+      }
+  }
+
+  // Moves a collider whose world shape changed to the cells it covers now.
+  void Relist(uint32_t slot) {
+    ColliderRec& c = colliders[slot];
+    const int64_t x0 = CellOf(c.world.min.x), x1 = CellOf(c.world.max.x);
+    const int64_t z0 = CellOf(c.world.min.z), z1 = CellOf(c.world.max.z);
+    const bool big = (x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerCollider;
+    if (c.inGrid && c.trigger == c.listedAsTrigger && big == c.big && (big || (x0 == c.x0 && x1 == c.x1 && z0 == c.z0 && z1 == c.z1)))
+      return;
+    Unlist(slot);
+    c.big = big;
+    c.x0 = x0;
+    c.x1 = x1;
+    c.z0 = z0;
+    c.z1 = z1;
+    List(slot);
+  }
+
+  // ---- the contact pass ----
+  //
+  // Incremental: only colliders whose world shape changed since the last step (moved, turned,
+  // rescaled, resized, switched to or from a trigger, given another body, new) are tested, and
+  // only against what shares a cell with them. A pair of colliders that both stayed as they
+  // were keeps its state from the last step: scenery against scenery costs nothing.
+
+  void UpdateShapes() {
+    moved.clear();
     // The members of a crowd share a parent: its matrix is computed once.
     const Transform* lastParent = nullptr;
     Matrix4x4 parentMatrix;
-    for (ColliderRec& c : colliders) {
-      c.trigger = c.collider->isTrigger();
+    for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
+      ColliderRec& c = colliders[slot];
       const Transform& t = c.collider->transform();
+      const LocalShape local = LocalShapeOf(*c.collider);
+      if (!c.relinked && local == c.contactShape && c.contactPose.Same(t)) continue;
+      c.relinked = false;
+      c.contactShape = local;
+      c.contactPose.Remember(t);
+      c.trigger = local.trigger;
       const Transform* parent = t.parent();
       if (parent && parent != lastParent) {
         lastParent = parent;
         parentMatrix = parent->localToWorldMatrix();
       }
-      const Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-      c.world = WorldShapeOf(*c.collider, parent ? parentMatrix * local : local);
+      const Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+      c.world = WorldShapeOf(*c.collider, parent ? parentMatrix * m : m);
+      c.movedStep = contactStep;
+      moved.push_back(slot);
+      Relist(slot);
     }
-    current.clear();
-    big.clear();
-    // Bucket table of a power-of-two size, filled by counting: no per-step allocation.
-    size_t entries = 0;
-    for (ColliderRec& c : colliders) {
-      const int64_t cells = (CellOf(c.world.max.x) - CellOf(c.world.min.x) + 1) *
-                            (CellOf(c.world.max.z) - CellOf(c.world.min.z) + 1);
-      entries += cells <= kMaxCellsPerCollider ? static_cast<size_t>(cells) : 0;
-    }
-    uint32_t buckets = 64;
-    while (buckets < entries * 2) buckets <<= 1;
-    bucketStart.assign(buckets + 1, 0);
-    bucketHasTrigger.assign(buckets, 0);
-    entryBucket.clear();
-    entryCollider.resize(entries);
-    auto forCells = [&](const ColliderRec& c, auto&& visit) {
-      for (int64_t x = CellOf(c.world.min.x); x <= CellOf(c.world.max.x); ++x)
-        for (int64_t z = CellOf(c.world.min.z); z <= CellOf(c.world.max.z); ++z) visit(Hash(x, z) & (buckets - 1));
+  }
+
+  // Tests the moved collider at `slot` against every collider it may touch. A pair of two
+  // moved colliders is tested from the one with the lower slot only.
+  void TestAround(uint32_t slot) {
+    const ColliderRec& c = colliders[slot];
+    auto consider = [&](uint32_t other) {
+      if (other == slot || (other < slot && colliders[other].movedStep == contactStep)) return;
+      TestPair(slot, other);
     };
-    for (uint32_t i = 0; i < n; ++i) {
-      const ColliderRec& c = colliders[i];
-      const int64_t cells = (CellOf(c.world.max.x) - CellOf(c.world.min.x) + 1) *
-                            (CellOf(c.world.max.z) - CellOf(c.world.min.z) + 1);
-      if (cells > kMaxCellsPerCollider) {
-        big.push_back(i);
-        continue;
-      }
-      forCells(c, [&](uint32_t b) {
-        ++bucketStart[b + 1];
-        entryBucket.push_back(b);
-        if (c.trigger) bucketHasTrigger[b] = 1;
-      });
+    if (c.big) {
+      for (uint32_t other = 0; other < colliders.size(); ++other) consider(other);
+      return;
     }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-    fill.assign(bucketStart.begin(), bucketStart.end() - 1);
-    size_t e = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (!big.empty() && std::binary_search(big.begin(), big.end(), i)) continue;
-      const ColliderRec& c = colliders[i];
-      forCells(c, [&](uint32_t) { entryCollider[fill[entryBucket[e++]]++] = i; });
-    }
-    for (uint32_t b = 0; b < buckets; ++b) {
-      if (!bucketHasTrigger[b]) continue;
-      const uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
-      for (uint32_t u = begin; u < end; ++u) {
-        const uint32_t i = entryCollider[u];
-        if (!colliders[i].trigger) continue;
-        for (uint32_t w = begin; w < end; ++w) {
-          const uint32_t j = entryCollider[w];
-          if (j == i || (colliders[j].trigger && j < i)) continue;
-          TestPair(i, j);
-        }
+    for (int64_t x = c.x0; x <= c.x1; ++x)
+      for (int64_t z = c.z0; z <= c.z1; ++z) {
+        const auto it = grid.find(CellKey(x, z));
+        if (it == grid.end()) continue;
+        for (uint32_t other : it->second.triggers) consider(other);
+        if (c.trigger)
+          for (uint32_t other : it->second.others) consider(other);
       }
-    }
-    for (uint32_t i : big)
-      for (uint32_t j = 0; j < n; ++j) {
-        if (j == i) continue;
-        const bool alsoBig = std::binary_search(big.begin(), big.end(), j);
-        if (alsoBig && j < i) continue;
-        TestPair(i, j);
-      }
+    for (uint32_t other : bigColliders) consider(other);
+  }
+
+  bool Unmoved(const Collider* c) const { return colliders[static_cast<size_t>(c->slot_.value)].movedStep != contactStep; }
+
+  void FindOverlaps() {
+    ++contactStep;
+    UpdateShapes();
+    found.clear();
+    for (uint32_t slot : moved) TestAround(slot);
     // A pair sharing several cells was found once per cell.
-    std::sort(current.begin(), current.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
-    current.erase(std::unique(current.begin(), current.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
-                  current.end());
+    auto byKey = [](const Pair& a, const Pair& b) { return a.key < b.key; };
+    std::sort(found.begin(), found.end(), byKey);
+    found.erase(std::unique(found.begin(), found.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
+                found.end());
+    // Pairs of two colliders that are still there and did not move overlap as they did.
+    std::sort(removedIds.begin(), removedIds.end());
+    auto gone = [&](uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), static_cast<uint32_t>(id)); };
+    carried.clear();
+    for (const Pair& p : previous)
+      if (!gone(p.key >> 32) && !gone(p.key & 0xffffffffu) && Unmoved(p.a) && Unmoved(p.b)) carried.push_back(p);
+    removedIds.clear();
+    current.clear();
+    std::merge(carried.begin(), carried.end(), found.begin(), found.end(), std::back_inserter(current), byKey);
     fresh.clear();
-    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(fresh),
-                        [](const Pair& a, const Pair& b) { return a.key < b.key; });
+    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(fresh), byKey);
     previous.swap(current);
   }
 

@@ -211,6 +211,41 @@ TEST(NavMeshAgent, AnAgentEnabledBeforeThereIsAMeshWaitsOutsidePhysicsAndIsPlace
   EXPECT_EQ(s.physics.bulletObjectCount(), 0);
 }
 
+TEST(NavMeshAgent, RoadLaidOutAgainAsBeforeReusesItsMeshAndANewLayoutGetsItsOwn) {
+  test::PhysicsWorld s;
+  auto lay = [&](std::vector<float> zs) {
+    std::vector<GameObject*> pieces;
+    for (float z : zs) {
+      GameObject& piece = s.world.Create("Road");
+      piece.transform().SetPosition({0, 0, z});
+      auto& w = piece.AddComponent<Walkable>();
+      w.center = {0, -0.1f, 0};
+      w.size = {2 * kHalfWidth, 0.2f, 20};
+      pieces.push_back(&piece);
+    }
+    s.world.Frame(kFrame);
+    return pieces;
+  };
+  auto clear = [&](const std::vector<GameObject*>& pieces) {
+    for (GameObject* p : pieces) s.world.Destroy(*p);
+    s.world.Frame(kFrame);
+  };
+  auto first = lay({0, 20, 40});
+  const int polygons = s.navigation.polygonCount();
+  Vector3 hit;
+  ASSERT_TRUE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit));
+  clear(first);
+  EXPECT_FALSE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit)) << "no road, no mesh";
+  auto again = lay({40, 0, 20});  // the same pieces, added in another order
+  EXPECT_EQ(s.navigation.meshBuilds(), 1);
+  EXPECT_EQ(s.navigation.polygonCount(), polygons);
+  EXPECT_TRUE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit));
+  clear(again);
+  lay({0, 20, 60});  // a gap where the third piece stood
+  EXPECT_EQ(s.navigation.meshBuilds(), 2);
+  EXPECT_FALSE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit));
+}
+
 TEST(FreeSpots, LieOnTheRoadClearOfTheAgentsAndMostlyBehind) {
   NavRoad s;
   std::vector<Vector3> standing;

@@ -56,6 +56,30 @@ TEST(Contacts, AKinematicCapsuleEnteringATriggerGetsOneEnterOnEachSideAndNoSecon
   EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
 }
 
+TEST(Contacts, StillCollidersAreSeenAgainWhenAnAncestorMovesOrABodyComesAndOthersLeavingChangeNothing) {
+  ContactScene s;
+  std::vector<GameObject*> fillers;
+  for (int i = 0; i < 5; ++i) fillers.push_back(&s.TriggerBox({20.f + 3 * i, 0.5f, 0}, {1, 1, 1}, false));
+  s.TriggerBox({0, 0.5f, 5}, {2, 1, 1}, false).SetName("Gate");
+  GameObject& origin = s.world.Create("Origin");
+  GameObject& member = s.Member({0, 0, 0}, true);
+  member.transform().SetParent(&origin.transform());
+  // Standing in a trigger from the start, without a body: no contact until one is added.
+  s.TriggerBox({-10, 0.5f, 0}, {2, 1, 2}, false).SetName("Pad");
+  GameObject& idle = s.Member({-10, 0, 0}, false);
+  RunFrames(s.world, 20);
+  EXPECT_TRUE(s.log->empty());
+  for (GameObject* f : fillers) s.world.Destroy(*f);  // the others move to other slots
+  for (int frame = 0; frame < 90; ++frame) {
+    if (origin.transform().position().z < 5) origin.transform().Translate({0, 0, 6 * kFrame});
+    s.world.Frame(kFrame);
+  }
+  EXPECT_EQ(*s.log, (Log{"Gate<-Member", "Member<-Gate"})) << "carried by its parent into the gate, once";
+  idle.AddComponent<Rigidbody>().isKinematic = true;
+  RunFrames(s.world, 3);
+  EXPECT_EQ(*s.log, (Log{"Gate<-Member", "Member<-Gate", "Pad<-Member", "Member<-Pad"}));
+}
+
 TEST(Contacts, NoEventWhenNeitherObjectHasARigidBody) {
   ContactScene s;
   s.TriggerBox({0, 0.5f, 0}, {2, 1, 2}, false);
