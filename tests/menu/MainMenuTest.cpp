@@ -76,7 +76,9 @@ TEST_F(Menu, OnceALoadIsPendingTheLevelButtonsDoNothing) {
   StoredSettings::WriteInt(keys::LevelC, 5);
   BuildWithMenu();
   menu->Restart();  // the load happens at the end of the frame
-  for (void (MainMenu::*press)() : {&MainMenu::NextLevel, &MainMenu::Restart, &MainMenu::SkipLevel}) (menu->*press)();
+  menu->NextLevel();
+  menu->Restart();
+  menu->SkipLevel();
   EXPECT_EQ(StoredSettings::ReadInt(keys::Level), 5);
   EXPECT_EQ(StoredSettings::ReadInt(keys::LevelC), 5);
   EXPECT_EQ(StoredSettings::ReadInt(keys::RewardType), 0) << "no skip was offered";
