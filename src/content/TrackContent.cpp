@@ -396,9 +396,9 @@ void RampPlank(World& world, GameObject& parent, const Looks& l, float x, float 
 }
 
 void HammerParts(World& world, GameObject& node, const Looks& l) {
-  // Upright at rest; the swing brings the head down across the road as far as its middle, so
+  // Upright at rest; the swing brings the head down across the road short of its middle, so
   // the far half stays open and the near half opens while the hammer is up.
-  constexpr float kArm = 3.0f;
+  constexpr float kArm = 2.6f;
   Shape(world, node, "pivot", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.5f, 0.3f, 0.5f}, {90, 0, 0});
   Shape(world, node, "arm", Mesh::Box, l.steel, {0, kArm * 0.5f, 0}, {0.18f, kArm, 0.18f});
   Shape(world, node, "head", Mesh::Cylinder, l.hazard, {0, kArm, 0}, {1.0f, 0.7f, 1.0f}, {90, 0, 0});
@@ -540,11 +540,11 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   Hazard(knifeVert, kSwingPositive);
   t[5] = &knifeVert;
   // Hinged outside the right edge like a door: the negative-first swing turns it between about
-  // 85 degrees (across the road, its tip at the middle) and 170 (back along the edge, towards
+  // 85 degrees (across the road, its tip short of the middle) and 170 (back along the edge, towards
   // the crowd), so it sweeps the right half and the left half stays open.
   GameObject& knifeHoriz = world.CreateTemplate("KnifeHoriz");
   GameObject& knifeSwing = UnturnedNode(world, knifeHoriz);
-  KnifeParts(world, knifeSwing, l, 3.6f, false);
+  KnifeParts(world, knifeSwing, l, 3.2f, false);
   Hazard(knifeSwing, kSwingNegative);
   t[6] = &knifeHoriz;
 
@@ -611,8 +611,8 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   // every four seconds; the other half stays open, and its own half opens while the hazard is
   // at the far side. The carrier only moves; the carried hazard catches.
   for (int variant = 0; variant < 2; ++variant) {
-    constexpr float kOrbit = 1.2f;
-    const float side = variant == 0 ? 1.7f : -1.7f;
+    constexpr float kOrbit = 1.0f;
+    const float side = variant == 0 ? 2.0f : -2.0f;
     GameObject& mover = world.CreateTemplate(variant == 0 ? "LatMovCog" : "LatMovCylinder");
     Shape(world, mover, "track", Mesh::Cylinder, l.steel, {side, 0.01f, 0}, {kOrbit * 2 + 0.3f, 0.02f, kOrbit * 2 + 0.3f});
     Shape(world, mover, "trackInside", Mesh::Cylinder, l.road, {side, 0.02f, 0}, {kOrbit * 2 - 0.3f, 0.02f, kOrbit * 2 - 0.3f});
@@ -629,9 +629,9 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   // open, Wall2 closes both edges and leaves the middle open, each opening as wide as a crowd
   // of sixty.
   GameObject& wall1 = world.CreateTemplate("Wall1");
-  Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.75f, 0.75f, 0}, {3.2f, 1.5f, 0.6f});
+  Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.95f, 0.75f, 0}, {2.8f, 1.5f, 0.6f});
   Hazard(wall1, kStill);
-  Box(wall1, {0.75f, 0.75f, 0}, {3.2f, 1.5f, 0.8f}, true);
+  Box(wall1, {0.95f, 0.75f, 0}, {2.8f, 1.5f, 0.8f}, true);
   t[16] = &wall1;
   GameObject& wall2 = world.CreateTemplate("Wall2");
   Hazard(wall2, kStill);

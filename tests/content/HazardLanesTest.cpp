@@ -85,13 +85,13 @@ TEST(HazardLanes, EachHazardLeavesALaneAndCatchesInItsOwn) {
   };
   const Case cases[] = {
       // Hinged at the right edge, the knife sweeps the right half only.
-      {"knifeHoriz", Data::knifeHoriz, -1.2f, 45, 1.2f, 25},
-      // The hammer at the right edge comes down as far as the middle.
-      {"Hammer2", Data::Hammer2, -1.2f, 45, 1.2f, 25},
+      {"knifeHoriz", Data::knifeHoriz, -1.2f, 48, 1.2f, 20},
+      // The hammer at the right edge comes down short of the middle.
+      {"Hammer2", Data::Hammer2, -1.2f, 48, 1.2f, 20},
       // The cog rides its turntable over the right half.
-      {"LatMovCog", Data::LatMovCog, -1.2f, 45, 1.2f, 25},
+      {"LatMovCog", Data::LatMovCog, -1.2f, 48, 1.2f, 20},
       // In the middle a sweeper costs a crowd of sixty its inner edge but leaves it the rest.
-      {"CylinderWheel", Data::CylinderWheel, -1.2f, 30, 0.0f, 22},
+      {"CylinderWheel", Data::CylinderWheel, -1.2f, 26, 0.0f, 20},
   };
   const float delays[] = {0.0f, 0.4f, 0.8f, 1.2f};
   for (const Case& c : cases) {
