@@ -183,8 +183,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   if (!options.checkLevels && (options.troopLevel || !options.chart.empty() || options.careless))
     return bad(std::string(options.troopLevel ? "--troop-level" : options.careless ? "--careless" : "--chart") +
                " goes with --check-levels");
-  if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level))
-    return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot and --level");
+  if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level || !options.record.empty()))
+    return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot, --level and --record");
   if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
   if (options.window && options.headless) return bad("--window and --headless exclude each other");
   if (options.window && ((options.replay.empty() && !options.autoplay) || !options.script.empty() || !options.screenshot.empty()))

@@ -226,7 +226,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "troopdash: --record: %s\n", error.c_str());
       return 2;
     }
-    if (session) recorder->AlsoWrite(dataDir / "last.replay");
+    std::error_code ec;
+    const std::filesystem::path last = dataDir / "last.replay";
+    if (session && !std::filesystem::equivalent(last, options->record, ec)) recorder->AlsoWrite(last);
     td::ReplayHeader header;
     header.args = CommandLine(argc, argv);
     header.levelsPath = std::filesystem::absolute(levelsPath).lexically_normal().string();

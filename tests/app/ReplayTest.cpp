@@ -142,7 +142,10 @@ TEST(Replay, AReplayThatEndsOtherwiseSaysWhereAndExitsOne) {
 // has its own measured length, and both a headless and a window replay end where it ended.
 TEST(Replay, AWindowSessionGoesToLastReplayAndReplaysOnItsRecordedClock) {
   ScratchDir scratch("replay");
-  const std::string env = "LP_NUM_THREADS=1 DISPLAY=:replay SDL_VIDEODRIVER=offscreen ";
+  // With a display set SDL opens a D-Bus connection whose library keeps one allocation to the
+  // end (the leak checker of the sanitizer build would fail the run for it).
+  std::ofstream(scratch / "lsan.supp") << "leak:libdbus-1.so\n";
+  const std::string env = "LSAN_OPTIONS=suppressions=" + (scratch / "lsan.supp") + ":print_suppressions=0 LP_NUM_THREADS=1 DISPLAY=:replay SDL_VIDEODRIVER=offscreen ";
   const std::string window = env + TROOPDASH_BINARY + " --autoplay --window --frames 200 --seed 2 --data-dir " + (scratch / "data");
   ASSERT_EQ(test::RunShell(scratch, window + " >/dev/null").exitCode, 0);
   ASSERT_EQ(test::RunShell(scratch, window + " --record " + (scratch / "also.replay") + " >/dev/null").exitCode, 0);
