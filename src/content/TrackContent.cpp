@@ -373,8 +373,8 @@ GameObject& Sweeper(World& world, GameObject& parent, const Looks& l, Vector3 at
 }
 
 // Cones standing still: they catch whoever runs into them.
-void ConeRow(World& world, GameObject& parent, const Looks& l, std::initializer_list<float> xs) {
-  GameObject& row = Node(world, parent, "cones", {0, 0, 0});
+void ConeRow(World& world, GameObject& parent, const Looks& l, std::initializer_list<float> xs, float z = 0) {
+  GameObject& row = Node(world, parent, "cones", {0, 0, z});
   Hazard(row, kStill);
   for (float x : xs) {
     Shape(world, row, "cone", Mesh::Cone, l.cone, {x, 0.45f, 0}, {0.8f, 0.9f, 0.8f});
@@ -641,14 +641,17 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   }
   t[17] = &wall2;
 
+  // Ramps over cones throw as hard as those over blades, and the cones stand as far beyond
+  // the planks as the blades do, where the flight is highest.
+  constexpr float kConesBeyondPlank = kBladesZ + 2.0f;
   GameObject& rampCone = world.CreateTemplate("RampCone");
-  RampPlank(world, rampCone, l, 0, kHalfWidth * 2, -2.5f, 3.5f);
-  ConeRow(world, rampCone, l, {-2.2f, -0.6f, 1.0f, 2.6f});
+  RampPlank(world, rampCone, l, 0, kHalfWidth * 2, -2.5f, kBladeThrow);
+  ConeRow(world, rampCone, l, {-2.2f, -0.6f, 1.0f, 2.6f}, -2.5f + kConesBeyondPlank);
   t[18] = &rampCone;
   GameObject& ramp2Cone = world.CreateTemplate("Ramp2Cone");
-  RampPlank(world, ramp2Cone, l, -1.6f, 3.0f, -2.5f, 3.5f);
-  RampPlank(world, ramp2Cone, l, 1.6f, 3.0f, -2.5f, 3.5f);
-  ConeRow(world, ramp2Cone, l, {-1.6f, 1.6f});
+  RampPlank(world, ramp2Cone, l, -1.6f, 3.0f, -2.5f, kBladeThrow);
+  RampPlank(world, ramp2Cone, l, 1.6f, 3.0f, -2.5f, kBladeThrow);
+  ConeRow(world, ramp2Cone, l, {-1.6f, 1.6f}, -2.5f + kConesBeyondPlank);
   t[19] = &ramp2Cone;
 
   t[20] = &TowerTemplate(world, l, "Tower", TowerKind::Plain);
