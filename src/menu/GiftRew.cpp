@@ -44,7 +44,7 @@ void GiftRew::ShowGiftReward() {
   const int amount = random ? random->Range(kLeastGift, kMostGift + 1)
                             : kLeastGift + static_cast<int>(Random::SystemSeed() % (kMostGift - kLeastGift + 1));
   if (giftAmount) giftAmount->text = "+ " + std::to_string(amount);
-  StoredSettings::WriteInt(keys::TotalCoins, StoredSettings::ReadInt(keys::TotalCoins) + amount);
+  StoredSettings::Add(keys::TotalCoins, amount);
   if (totalCoin) totalCoin->text = std::to_string(StoredSettings::ReadInt(keys::TotalCoins));
   // The start screen under the panel shows the new total too, not the one it was built with.
   if (GameObject* canvas = world().Find("/Canvas"))

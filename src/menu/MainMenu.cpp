@@ -60,7 +60,7 @@ void MainMenu::FillLabels() {
   SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
   SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
   ShowTotalCoins();
-  SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::ReadInt(keys::LevelC) + 1));
+  SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1)));
 }
 
 void MainMenu::LookUp() {
@@ -126,8 +126,8 @@ void MainMenu::CheckIsItFullLevel() {
 void MainMenu::NextLevel() {
   if (world().sceneLoadPending()) return;
   const int level = StoredSettings::ReadInt(keys::Level);
-  StoredSettings::WriteInt(keys::Level, level == kLastLevelIndex ? kLoopBackIndex : level + 1);
-  StoredSettings::WriteInt(keys::LevelC, StoredSettings::ReadInt(keys::LevelC) + 1);
+  StoredSettings::WriteInt(keys::Level, level == kLastLevelIndex ? kLoopBackIndex : StoredSettings::SaturatingAdd(level, 1));
+  StoredSettings::Add(keys::LevelC, 1);
   DestroyBannerAndLoad();
 }
 

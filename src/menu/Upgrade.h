@@ -15,10 +15,10 @@ inline bool Buy(const StoredKey& levelKey, const StoredKey& priceKey) {
   const int price = StoredSettings::ReadInt(priceKey);
   const int level = StoredSettings::ReadInt(levelKey);
   if (coins < price || level > kLastBuyableLevel) return false;
-  StoredSettings::WriteInt(keys::TotalCoins, StoredSettings::ReadInt(keys::TotalCoins) - price);
-  StoredSettings::WriteInt(levelKey, StoredSettings::ReadInt(levelKey) + 1);
+  StoredSettings::Add(keys::TotalCoins, -static_cast<int64_t>(price));
+  StoredSettings::Add(levelKey, 1);
   const int newLevel = StoredSettings::ReadInt(levelKey);
-  StoredSettings::WriteInt(priceKey, StoredSettings::ReadInt(priceKey) + (newLevel > 5 ? 500 : 150));
+  StoredSettings::Add(priceKey, newLevel > 5 ? 500 : 150);
   return true;
 }
 

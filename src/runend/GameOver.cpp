@@ -1,5 +1,6 @@
 #include "runend/GameOver.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/IntersitialAds.h"
@@ -26,8 +27,6 @@ void SetText(const Ref<GameObject>& node, const std::string& text) {
   if (!node) return;
   if (auto* label = node->GetComponent<Text>()) label->text = text;
 }
-
-void Add(const StoredKey& key, int amount) { StoredSettings::WriteInt(key, StoredSettings::ReadInt(key) + amount); }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ int GameOver::AdsPerPlay() const {
 }
 
 void GameOver::InterstitialDecision() {
-  Add(keys::PlayedSession, 1);
+  StoredSettings::Add(keys::PlayedSession, 1);
   const int session = StoredSettings::ReadInt(keys::PlayedSession);
   const int n = AdsPerPlay();
   // A negative pacing number matches the multiples of its magnitude; 0 never does.
@@ -126,7 +125,7 @@ void GameOver::FailureCheck(int threshold, bool mayRecheck) {
   if (move) move->SetEnabled(false);
   SetText(mymoneyftext, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
   world().time().SetTimeScale(0);
-  Add(keys::TotalPlayCount, 1);
+  StoredSettings::Add(keys::TotalPlayCount, 1);
 }
 
 int GameOver::CoinAward(int troops, int incomeLevel, int bonus) {
@@ -139,7 +138,9 @@ int GameOver::CoinAward(int troops, int incomeLevel, int bonus) {
   g = g + 0.04f;
   g = g * b;
   const float x = a * g;
-  return static_cast<int>(x) + 15;
+  // A crowd of millions would pass the 32-bit range: the award saturates instead.
+  if (!(x < 2147483520.0f)) return std::numeric_limits<int>::max();
+  return StoredSettings::SaturatingAdd(static_cast<int>(x), 15);
 }
 
 GameOver::Band GameOver::BonusBand(int d) {
@@ -177,10 +178,10 @@ void GameOver::Finished(int bonus) {
   SetText(BonusBtnText, band.label);
   StoredSettings::WriteInt(keys::CurrentEarn, band.extra);
   StartRoutine(nextBtnWait());
-  Add(keys::TotalCoins, d);
+  StoredSettings::Add(keys::TotalCoins, d);
   SetText(Scoretxt, "+" + std::to_string(d));
   SetText(finishmymoney, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
-  Add(keys::TotalPlayCount, 1);
+  StoredSettings::Add(keys::TotalPlayCount, 1);
 }
 
 void GameOver::ConnectivityReminder() {
@@ -201,7 +202,7 @@ Routine GameOver::nextBtnWait() {
 
 void GameOver::FinishBonus() {
   const int extra = StoredSettings::ReadInt(keys::CurrentEarn);
-  SetText(Scoretxt, "+ " + std::to_string(extra + earnedMoneywithoutBonus));
+  SetText(Scoretxt, "+ " + std::to_string(StoredSettings::SaturatingAdd(extra, earnedMoneywithoutBonus)));
   StartRoutine(moneyRaiser(extra, StoredSettings::ReadInt(keys::TotalCoins)));
 }
 
@@ -210,12 +211,12 @@ void GameOver::FinishBonus() {
 Routine GameOver::moneyRaiser(int earnedB, int total) {
   if (raiseAmount < earnedB) {
     raiseAmount = raiseAmount + 1;
-    SetText(finishmymoney, std::to_string(total + raiseAmount));
+    SetText(finishmymoney, std::to_string(StoredSettings::SaturatingAdd(total, raiseAmount)));
   }
   co_await EndOfFrame();
   if (!isBonusgetted) {
     isBonusgetted = true;
-    Add(keys::TotalCoins, earnedB);
+    StoredSettings::Add(keys::TotalCoins, earnedB);
   }
   StartRoutine(moneyRaiser(earnedB, total));
 }

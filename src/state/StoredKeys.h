@@ -3,9 +3,15 @@
 // Every key the game keeps in StoredSettings, with the default it is always read with.
 // A key is read with one default everywhere, so code reads through these constants
 // rather than spelling the text and the number again.
+//
+// The store keeps any 32-bit value, but a few keys are read into the range the game can run
+// (a save edited by hand or by a designer may hold anything): coins and levels are never
+// negative, the income level stops at its cap and the troop level at the largest crowd the
+// game is built for.
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace td {
@@ -13,19 +19,30 @@ namespace td {
 struct StoredKey {
   std::string_view name;  // case-sensitive
   int32_t fallback;       // answered while the key has never been written
+  int32_t least = std::numeric_limits<int32_t>::min();  // reads are clamped to [least, most]
+  int32_t most = std::numeric_limits<int32_t>::max();
+  constexpr bool clamps() const {
+    return least != std::numeric_limits<int32_t>::min() || most != std::numeric_limits<int32_t>::max();
+  }
 };
+
+// The largest starting crowd: the crowd benchmarks run 5 000 members. The purchase cap is 15,
+// but designers start big crowds by setting the key.
+inline constexpr int32_t kMaxTroopLevel = 5000;
+// The income upgrade's last level (bought up to 14, then one more).
+inline constexpr int32_t kMaxIncomeLevel = 15;
 
 namespace keys {
 
 // Progress and economy.
-inline constexpr StoredKey TotalCoins{"TotalCoins", 500};
-inline constexpr StoredKey TroopLevel{"TroopLevel", 1};  // [1, 15]
+inline constexpr StoredKey TotalCoins{"TotalCoins", 500, 0};
+inline constexpr StoredKey TroopLevel{"TroopLevel", 1, 0, kMaxTroopLevel};  // bought up to 15
 inline constexpr StoredKey TroopPrice{"TroopPrice", 100};
-inline constexpr StoredKey IncomeLevel{"IncomeLevel", 1};  // [1, 15]
+inline constexpr StoredKey IncomeLevel{"IncomeLevel", 1, 0, kMaxIncomeLevel};
 inline constexpr StoredKey IncomePrice{"IncomePrice", 100};
-inline constexpr StoredKey Level{"Level", 0};    // index of the next level record
-inline constexpr StoredKey LevelC{"LevelC", 0};  // levels completed
-inline constexpr StoredKey CurrentEarn{"CurrentEarn", 0};
+inline constexpr StoredKey Level{"Level", 0, 0};    // index of the next level record
+inline constexpr StoredKey LevelC{"LevelC", 0, 0};  // levels completed
+inline constexpr StoredKey CurrentEarn{"CurrentEarn", 0, 0};  // coins the bonus would add
 inline constexpr StoredKey PlayerColor{"PlayerColor", 0};  // [0, 7]
 // 0 none, 1 colour wheel, 2 gift, 3 skip level, 4 finish bonus.
 inline constexpr StoredKey RewardType{"RewardType", 0};

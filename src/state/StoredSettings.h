@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/store/SettingsStore.h"
@@ -16,7 +17,8 @@ namespace td {
 class StoredSettings {
  public:
   // The app installs the real store at start (and nullptr before destroying it); tests
-  // install their own. Not owned.
+  // install their own. Not owned. One line on stderr names the keys that the store holds
+  // outside their ranges, which reads clamp from now on.
   static void Use(SettingsStore* store);
   static SettingsStore* Current();
 
@@ -27,9 +29,17 @@ class StoredSettings {
   static int32_t ReadInt(std::string_view key) { return ReadInt(key, 0); }
   static void WriteInt(std::string_view key, int32_t value);
 
-  // The same, with the key's one default from the key table.
-  static int32_t ReadInt(const StoredKey& key) { return ReadInt(key.name, key.fallback); }
+  // The same, with the key's one default from the key table, clamped to the key's range.
+  static int32_t ReadInt(const StoredKey& key);
   static void WriteInt(const StoredKey& key, int32_t value) { WriteInt(key.name, value); }
+  // The key's value plus `amount`, saturating at the 32-bit ends instead of wrapping.
+  static void Add(const StoredKey& key, int64_t amount) { WriteInt(key, SaturatingAdd(ReadInt(key), amount)); }
+
+  // "TroopLevel 2147483647 read as 5000, TotalCoins -5 read as 0": the keys `store` holds
+  // outside their ranges; "" when none.
+  static std::string DescribeClamped(const SettingsStore& store);
+
+  static int32_t SaturatingAdd(int64_t a, int64_t b);
 };
 
 }  // namespace td

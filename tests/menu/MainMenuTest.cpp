@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "menu/MainMenu.h"
 #include "menu/Upgrade.h"
+#include "platform/ui/Text.h"
 #include "platform/store/SqliteStore.h"
 #include "support/CrowdFixture.h"
 
@@ -47,14 +50,22 @@ TEST(LevelNavigation, NextLevelFollows39With12AndCountsOn) {
   struct Case {
     int level, next;
   };
-  for (const Case c : {Case{0, 1}, Case{38, 39}, Case{39, 12}}) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const Case c : {Case{0, 1}, Case{38, 39}, Case{39, 12}, Case{kMax, kMax}}) {
     CrowdLevel f;
+    const int completed = c.level == kMax ? kMax : 7;
     StoredSettings::WriteInt(keys::Level, c.level);
-    StoredSettings::WriteInt(keys::LevelC, 7);
-    f.Build(1, [](World& w) { content::BuildCanvas(w).AddComponent<MainMenu>(); });
+    StoredSettings::WriteInt(keys::LevelC, completed);
+    f.Build(1, [](World& w) {
+      GameObject& label = w.Create("Label");
+      label.AddComponent<Text>();
+      content::BuildCanvas(w).AddComponent<MainMenu>().LevelCount = label.GetComponent<Text>();
+    });
+    EXPECT_EQ(f.world.Find("/Label")->GetComponent<Text>()->text, c.level == kMax ? "LEVEL 2147483647" : "LEVEL 8")
+        << "the count saturates instead of wrapping";
     f.world.FindComponent<MainMenu>()->NextLevel();
     EXPECT_EQ(StoredSettings::ReadInt(keys::Level), c.next);
-    EXPECT_EQ(StoredSettings::ReadInt(keys::LevelC), 8);
+    EXPECT_EQ(StoredSettings::ReadInt(keys::LevelC), c.level == kMax ? kMax : 8);
     f.Frames(1);
     EXPECT_EQ(f.world.sceneIndex(), 1);
   }

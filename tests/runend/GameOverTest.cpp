@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/store/SqliteStore.h"
 #include "content/MenuContent.h"
 #include "runend/GameOver.h"
@@ -21,6 +23,10 @@ TEST(CoinAward, SinglePrecisionInTheStatedOrder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(GameOver::CoinAward(c.troops, c.income, c.bonus), c.coins) << c.troops << " " << c.income << " " << c.bonus;
+}
+
+TEST(CoinAward, AHugeCrowdSaturatesTheAward) {
+  EXPECT_EQ(GameOver::CoinAward(2000000000, 15, 10), std::numeric_limits<int>::max());
 }
 
 TEST(CoinAward, BonusBandsAtTheirEdges) {
@@ -139,6 +145,20 @@ TEST_F(RunEnd, AFinishPaysOnceAndTheBonusCountsUpOneCoinAFrame) {
   over.FinishBonus();
   Frames(5);
   EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), 590) << "a second bonus credits nothing more";
+}
+
+TEST_F(RunEnd, CoinsAtTheTopOfTheRangeStayThereThroughAFinishAndItsBonus) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Build(50);
+  StoredSettings::WriteInt(keys::TotalCoins, kMax);
+  StoredSettings::WriteInt(keys::TotalPlayCount, kMax);
+  GameOver& over = GameOver::Instance(world);
+  over.Finished(2);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), kMax);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), kMax);
+  over.FinishBonus();
+  Frames(80);
+  EXPECT_EQ(StoredSettings::ReadInt(keys::TotalCoins), kMax);
 }
 
 }  // namespace
