@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -58,12 +59,36 @@ bool Taken(const std::string& target) {
   return false;
 }
 
+// A name beside `file` that nobody holds yet: "save.db.<tag>-<date>-<time>[-n]".
+std::string FreeName(const fs::path& file, const char* tag) {
+  const std::string stem = file.string() + "." + tag + "-" + Timestamp();
+  std::string target = stem;
+  for (int n = 2; Taken(target); ++n) target = stem + "-" + std::to_string(n);
+  return target;
+}
+
+// Which companions are beside `file` now.
+std::vector<std::string> CompanionsPresent(const fs::path& file) {
+  std::vector<std::string> present;
+  for (const char* suffix : kCompanions)
+    if (Present(file.string() + suffix)) present.emplace_back(suffix);
+  return present;
+}
+
+// Opening a file leaves SQLite's own -wal and -shm beside it; those that were not there
+// before hold nothing of the player's, and must not follow the file aside.
+void RemoveNewCompanions(const fs::path& file, const std::vector<std::string>& before) {
+  for (const char* suffix : kCompanions) {
+    if (std::find(before.begin(), before.end(), suffix) != before.end()) continue;
+    std::error_code ec;
+    fs::remove(file.string() + suffix, ec);
+  }
+}
+
 // Renames file (and its companions) to a name nobody holds yet; the unreadable file
 // may be the only copy of a player's progress, so nothing is ever overwritten.
 std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
-  const std::string stem = file.string() + ".unreadable-" + Timestamp();
-  std::string target = stem;
-  for (int n = 2; Taken(target); ++n) target = stem + "-" + std::to_string(n);
+  const std::string target = FreeName(file, "unreadable");
 
   std::error_code ec;
   fs::rename(file, target, ec);
@@ -84,6 +109,42 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return fs::path(target);
 }
 
+// Copies file and its -wal (what a reader of the file sees) byte for byte to a free name.
+std::string Join(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::optional<fs::path> CopyAside(const fs::path& file, const char* tag, std::string& error) {
+  const std::string target = FreeName(file, tag);
+  std::error_code ec;
+  fs::copy_file(file, target, ec);
+  if (!ec && Present(file.string() + "-wal")) fs::copy_file(file.string() + "-wal", target + "-wal", ec);
+  if (ec) {
+    error = ec.message();
+    fs::remove(target, ec);
+    fs::remove(target + "-wal", ec);
+    return std::nullopt;
+  }
+  return fs::path(target);
+}
+
+// A URI for sqlite3_open_v2 naming a local file: the characters URIs give a meaning escaped.
+std::string FileUri(const std::string& file, const char* query) {
+  std::string uri = "file:";
+  for (const char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
 }  // namespace
 
 class SqliteStore::Database {
@@ -94,9 +155,20 @@ class SqliteStore::Database {
     Fault fault = Fault::None;
     std::string reason;
     Rows rows;  // also filled for a file that can be read but not written
+    std::vector<std::string> dropped;  // rows that were no text key with a 32-bit value
   };
 
   static Attempt Attach(const std::string& file);
+  // The rows of a file that cannot be opened for writing (a read-only folder or file, a
+  // full disk): read-only, or, when even that needs to write SQLite's -shm, as an immutable
+  // file (without the frames of a -wal that was never checkpointed).
+  static Attempt ReadOnly(const std::string& file);
+
+  // Removes the rows that ReadRows dropped; false when the file refuses.
+  bool DeleteBadRows(std::string& error) {
+    return sqlite3_exec(db_, kDeleteBadRows, nullptr, nullptr, nullptr) == SQLITE_OK ||
+           (error = sqlite3_errmsg(db_), false);
+  }
 
   ~Database() {
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_}) {
@@ -149,8 +221,12 @@ class SqliteStore::Database {
     return Fail(Fault::Unreadable, std::string("wrong schema: ") + sqlite3_errmsg(db_));
   }
 
+  static constexpr const char* kDeleteBadRows =
+      "DELETE FROM settings WHERE NOT (typeof(key) = 'text' AND typeof(value) = 'integer'"
+      " AND value BETWEEN -2147483648 AND 2147483647)";
+
   Attempt Verify();
-  Attempt ReadRows(Rows& rows, bool& fresh);
+  Attempt ReadRows(Rows& rows, bool& fresh, std::vector<std::string>& dropped);
   Attempt PrepareWrites();
   Attempt Configure(bool fresh);
 
@@ -182,8 +258,9 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
   Attempt attempt = db->Verify();
   if (attempt.fault != Fault::None) return attempt;
   Rows rows;
+  std::vector<std::string> dropped;
   bool fresh = false;
-  attempt = db->ReadRows(rows, fresh);
+  attempt = db->ReadRows(rows, fresh, dropped);
   if (attempt.fault != Fault::None) return attempt;
   if (!readOnly) {
     if (!fresh) attempt = db->PrepareWrites();
@@ -193,6 +270,7 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
   }
   // Readable but not writable: what it holds is still the player's progress.
   attempt.rows = std::move(rows);
+  attempt.dropped = std::move(dropped);
   if (readOnly) {
     attempt.fault = Fault::Unwritable;
     attempt.reason = "the file is read-only";
@@ -221,7 +299,35 @@ SqliteStore::Database::Attempt SqliteStore::Database::Verify() {
 
 // fresh: the file holds no tables at all (new, or empty), so it is ours to shape. A file
 // with tables but not ours is some other program's database: the SELECT reports it.
-SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows, bool& fresh) {
+SqliteStore::Database::Attempt SqliteStore::Database::ReadOnly(const std::string& file) {
+  Attempt attempt;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<Database> db(new Database(raw, file));
+    if (rc != SQLITE_OK) {
+      attempt = db->Fail(rc);
+      continue;
+    }
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    attempt = db->Verify();
+    Rows rows;
+    std::vector<std::string> dropped;
+    bool fresh = false;
+    if (attempt.fault == Fault::None) attempt = db->ReadRows(rows, fresh, dropped);
+    if (attempt.fault == Fault::None) {
+      attempt.rows = std::move(rows);
+      attempt.dropped = std::move(dropped);
+      return attempt;
+    }
+  }
+  attempt.rows.clear();
+  return attempt;
+}
+
+// Rows that are not a text key with a 32-bit integer value are dropped, one by one: the
+// other rows of the save are still the player's progress.
+SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows, bool& fresh, std::vector<std::string>& dropped) {
   sqlite3_stmt* count = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
   if (rc != SQLITE_OK) return Fail(rc);
@@ -239,17 +345,18 @@ SqliteStore::Database::Attempt SqliteStore::Database::ReadRows(Rows& rows, bool&
   Attempt attempt;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const int64_t value = sqlite3_column_int64(select, 1);
-    if (sqlite3_column_type(select, 0) != SQLITE_TEXT ||
-        sqlite3_column_type(select, 1) != SQLITE_INTEGER ||
-        value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
-      attempt = Fail(Fault::Unreadable,
-                     "wrong schema: a row that is not a text key with a 32-bit integer value");
-      break;
+    const bool textKey = sqlite3_column_type(select, 0) == SQLITE_TEXT;
+    const auto* key = textKey ? reinterpret_cast<const char*>(sqlite3_column_text(select, 0)) : nullptr;
+    const auto length = textKey ? static_cast<std::size_t>(sqlite3_column_bytes(select, 0)) : 0;
+    if (!textKey) {
+      dropped.emplace_back("a key that is not text");
+    } else if (sqlite3_column_type(select, 1) != SQLITE_INTEGER ||
+               value < std::numeric_limits<int32_t>::min() ||
+               value > std::numeric_limits<int32_t>::max()) {
+      dropped.emplace_back(key, length);
+    } else {
+      rows.emplace_back(std::string(key, length), static_cast<int32_t>(value));
     }
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
-    rows.emplace_back(std::string(key, length), static_cast<int32_t>(value));
   }
   if (attempt.fault == Fault::None && rc != SQLITE_DONE) attempt = Fail(rc);
   sqlite3_finalize(select);
@@ -296,7 +403,11 @@ SqliteStore::SqliteStore() {
   pending_.reserve(32);
 }
 
-SqliteStore::~SqliteStore() { Commit(); }
+SqliteStore::~SqliteStore() {
+  // A last chance to save what a save that could not be written holds in memory.
+  nextAttach_ = std::chrono::steady_clock::time_point{};
+  Commit();
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
   std::unique_ptr<SqliteStore> store(new SqliteStore);
@@ -309,18 +420,34 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
   }
 
   const fs::path file = dataDir / kFileName;
+  const std::vector<std::string> before = CompanionsPresent(file);
   Database::Attempt first = Database::Attach(file.string());
+  if (first.fault == Fault::Unwritable && first.rows.empty() && Present(file)) {
+    Database::Attempt read = Database::ReadOnly(file.string());
+    if (read.fault == Fault::None) {
+      first.rows = std::move(read.rows);
+      first.dropped = std::move(read.dropped);
+    }
+  }
   store->Load(first.rows);
   if (first.fault == Fault::None) {
     store->db_ = std::move(first.db);
+    store->DropBadRows(file, first.dropped, first.rows.size());
     return store;
   }
   if (first.fault == Fault::Unwritable) {
-    Warn(file.string() + ": cannot open the save file for writing (" + first.reason +
-         "); progress is kept in memory only and will not be saved");
+    // Played in memory; every commit until writing works again tries to open it once more.
+    store->file_ = file;
+    store->saveFailing_ = true;
+    store->nextAttach_ = std::chrono::steady_clock::now() + kReattachEvery;
+    std::string line = file.string() + ": cannot write the save file (" + first.reason + "); playing on with the " +
+                       std::to_string(first.rows.size()) + " values it holds, kept in memory and saved as soon as writing works again";
+    if (!first.dropped.empty()) line += " (ignored rows that are not a text key with a 32-bit integer value: " + Join(first.dropped) + ")";
+    Warn(line);
     return store;
   }
 
+  RemoveNewCompanions(file, before);
   const std::string fault = file.string() + ": save file is unreadable (" + first.reason + ")";
   std::string error;
   const std::optional<fs::path> aside = MoveAside(file, error);
@@ -338,6 +465,35 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
   store->db_ = std::move(fresh.db);
   Warn(fault + "; moved it to " + aside->string() + " and started a new one from the defaults");
   return store;
+}
+
+void SqliteStore::DropBadRows(const fs::path& file, const std::vector<std::string>& dropped, std::size_t kept) {
+  if (dropped.empty()) return;
+  const std::string what = file.string() + ": dropped the rows that were not a text key with a 32-bit integer value (" +
+                           Join(dropped) + "; those keys start from their defaults), kept the other " + std::to_string(kept);
+  std::string error;
+  const std::optional<fs::path> copy = CopyAside(file, "dropped-rows", error);
+  if (!copy) {
+    Warn(what + "; the file cannot be copied aside (" + error + "), so the rows stay in it, ignored");
+    return;
+  }
+  if (!db_->DeleteBadRows(error)) {
+    Warn(what + "; copied the file to " + copy->string() + " but cannot remove the rows from it (" + error + ")");
+    return;
+  }
+  Warn(what + "; the file as it was is copied to " + copy->string());
+}
+
+bool SqliteStore::Reattach() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextAttach_) return false;
+  nextAttach_ = now + kReattachEvery;
+  Database::Attempt attempt = Database::Attach(file_.string());
+  if (attempt.fault != Fault::None) return false;
+  // What the game played meanwhile is in memory and pending: it wins over the file's rows.
+  db_ = std::move(attempt.db);
+  file_.clear();
+  return true;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::InMemory() {
@@ -390,6 +546,8 @@ void SqliteStore::Commit() {
   }
   pending_.resize(kept);
   if (pending_.empty()) return;
+  // A save that could not be opened for writing: kept pending until it can.
+  if (db_ == nullptr && !file_.empty() && !Reattach()) return;
 
   if (db_ != nullptr) {
     std::string error;
@@ -402,6 +560,7 @@ void SqliteStore::Commit() {
       saveFailing_ = true;
       return;
     }
+    if (saveFailing_) Warn(db_->File() + ": writing works again; the progress kept in memory is saved");
     saveFailing_ = false;
     ++stats_.transactions;
     stats_.rowsWritten += static_cast<int64_t>(pending_.size());

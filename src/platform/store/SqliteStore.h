@@ -8,10 +8,17 @@
 //    prepared statements; WAL journal with synchronous=NORMAL, so a process killed
 //    right after Commit loses nothing (only a power cut can take the last commits);
 //  - a save file that cannot be read (not a database, corrupt, wrong schema) is moved
-//    aside with its -wal/-shm/-journal companions, never deleted or overwritten; one
-//    line on stderr names it, the fault and where it went; the store starts empty;
-//  - a data folder that cannot be created, or a save file that cannot be opened for
-//    writing, gives one line on stderr and the store keeps working in memory only;
+//    aside with its -wal/-shm/-journal companions, never deleted or overwritten (the
+//    companions that only opening it made are removed, not moved); one line on stderr
+//    names it, the fault and where it went; the store starts empty;
+//  - a save that opens but holds rows that are not a text key with a 32-bit integer value
+//    keeps every good row: the file is copied aside first, the bad rows are removed, their
+//    keys start from their defaults, and one line names them;
+//  - a save that can be read but not written (read-only folder or file, full disk, locked)
+//    is loaded and played in memory; Commit tries to open it again once a second and then
+//    saves what changed meanwhile; one line when writing stops, one when it works again;
+//  - a data folder that cannot be created gives one line on stderr and the store keeps
+//    working in memory only;
 //  - a Commit that fails (disk full, file locked) warns once and stays pending, so a
 //    later Commit retries it;
 //  - InMemory(): the same code over SQLite's ":memory:" database, for tests.
@@ -20,6 +27,7 @@
 //  - several processes writing one save file at once (the last commit of a key wins);
 //  - thread safety: main thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -61,8 +69,8 @@ class SqliteStore final : public SettingsStore {
   void Commit() override;
   std::vector<std::pair<std::string, int32_t>> All() const override;
 
-  // False when the store works without a database (Open could not use the folder or
-  // file); InMemory() stores do have one.
+  // False while the store works without a database (Open could not use the folder, or
+  // the file cannot be written yet); InMemory() stores do have one.
   bool HasDatabase() const { return db_ != nullptr; }
   // Keys written with a new value since the last Commit.
   std::size_t PendingCount() const { return pending_.size(); }
@@ -90,6 +98,12 @@ class SqliteStore final : public SettingsStore {
   SqliteStore();
 
   void Load(const std::vector<std::pair<std::string, int32_t>>& rows);
+  // Copies the file aside and removes the rows Open could not use; one line either way.
+  void DropBadRows(const std::filesystem::path& file, const std::vector<std::string>& dropped, std::size_t kept);
+  // Opens file_ for writing again, at most once per kReattachEvery; true once it is open.
+  bool Reattach();
+
+  static constexpr std::chrono::seconds kReattachEvery{1};
 
   Map values_;
   // Map nodes never move, and the game never deletes a key, so these stay valid.
@@ -97,6 +111,8 @@ class SqliteStore final : public SettingsStore {
   std::unique_ptr<Database> db_;
   CommitStats stats_;
   bool saveFailing_ = false;  // warn once per run of failed commits, not every frame
+  std::filesystem::path file_;  // the save to open again while it cannot be written
+  std::chrono::steady_clock::time_point nextAttach_;
 };
 
 }  // namespace td

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -151,7 +156,10 @@ TEST_F(SqliteStoreTest, AnUnreadableSaveFileIsMovedAsideWithItsCompanionsAndANew
     EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
     if (!c.wal.empty()) {
       EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), c.wal);
+    } else {
+      EXPECT_FALSE(fs::exists(aside[0].string() + "-wal")) << "only companions that were there move with it";
     }
+    EXPECT_FALSE(fs::exists(aside[0].string() + "-shm"));
 
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(err.starts_with(file.string() + ": ")) << err;
@@ -226,6 +234,142 @@ TEST_F(SqliteStoreTest, OnlyChangedValuesReachTheFile) {
   reopened->Write("TotalCoins", 700);
   reopened->Write("isSound", 1);
   EXPECT_EQ(reopened->PendingCount(), 0u);
+}
+
+
+// Rows written by hand into the game's own table.
+void AddRawRows(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, BadRowsAreDroppedOneByOneAfterTheFileIsCopiedAside) {
+  {
+    auto store = Open();
+    for (const auto& [key, value] : Rows{{"Level", 2}, {"LevelC", 2}, {"TroopLevel", 3}, {"TotalCoins", 1}, {"PlayerColor", 4}})
+      store->Write(key, value);
+  }
+  AddRawRows(SaveFile(),
+             "UPDATE settings SET value = 'lots' WHERE key = 'TotalCoins';"
+             "INSERT INTO settings VALUES('CurrentEarn', 99999999999), ('IncomePrice', 12.5), (x'0102', 7);");
+  const std::string original = ReadBytes(SaveFile());
+
+  testing::internal::CaptureStderr();
+  auto store = Open();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store->All(), (Rows{{"Level", 2}, {"LevelC", 2}, {"PlayerColor", 4}, {"TroopLevel", 3}}));
+  EXPECT_TRUE(store->HasDatabase());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("(CurrentEarn, IncomePrice, TotalCoins, a key that is not text;"), std::string::npos) << err;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(dir_.path()))
+    if (entry.path().filename().string().starts_with("save.db.dropped-rows-") && !entry.path().string().ends_with("-wal"))
+      copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), original);
+  EXPECT_NE(err.find("copied to " + copies[0].string()), std::string::npos) << err;
+
+  store->Write("TotalCoins", 50);
+  store.reset();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Open()->All(), (Rows{{"Level", 2}, {"LevelC", 2}, {"PlayerColor", 4}, {"TotalCoins", 50}, {"TroopLevel", 3}}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the bad rows are gone from the file";
+}
+
+// A small tmpfs of our own: a folder that can be made read-only or full for real. Needs the
+// right to mount (root in most containers); the tests that need it skip without it.
+class MountedFolder {
+ public:
+  explicit MountedFolder(const fs::path& at, const char* size) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~MountedFolder() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool SetReadOnly(bool readOnly) {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+void WaitToReattach() { std::this_thread::sleep_for(std::chrono::milliseconds(1050)); }
+
+TEST_F(SqliteStoreTest, ASaveInAReadOnlyFolderIsPlayedInMemoryAndSavedOnceWritingWorks) {
+  MountedFolder folder(dir_.path() / "mnt", "1m");
+  if (!folder.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const fs::path data = dir_.path() / "mnt";
+  {
+    auto store = SqliteStore::Open(data);
+    store->Write("TotalCoins", 133);
+    store->Write("Level", 2);
+  }
+  ASSERT_TRUE(folder.SetReadOnly(true));
+
+  testing::internal::CaptureStderr();
+  auto store = SqliteStore::Open(data);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store->All(), (Rows{{"Level", 2}, {"TotalCoins", 133}})) << "the save is loaded";
+  EXPECT_FALSE(store->HasDatabase());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("cannot write the save file"), std::string::npos) << err;
+  EXPECT_NE(err.find("saved as soon as writing works again"), std::string::npos) << err;
+
+  store->Write("TotalCoins", 200);
+  testing::internal::CaptureStderr();
+  WaitToReattach();
+  store->Commit();
+  EXPECT_EQ(store->PendingCount(), 1u) << "still read-only: kept";
+  ASSERT_TRUE(folder.SetReadOnly(false));
+  store->Write("Level", 3);
+  WaitToReattach();
+  store->Commit();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_TRUE(store->HasDatabase());
+  EXPECT_EQ(err, data.string() + "/save.db: writing works again; the progress kept in memory is saved\n");
+  store.reset();
+  EXPECT_EQ(SqliteStore::Open(data)->All(), (Rows{{"Level", 3}, {"TotalCoins", 200}}));
+}
+
+TEST_F(SqliteStoreTest, AFullDiskKeepsProgressInMemoryAndSavesItWhenSpaceReturns) {
+  MountedFolder folder(dir_.path() / "mnt", "256k");
+  if (!folder.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const fs::path data = dir_.path() / "mnt";
+  auto store = SqliteStore::Open(data);
+  store->Write("TotalCoins", 133);
+  store->Commit();
+  {
+    std::ofstream filler(data / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {}
+  }
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 200; ++i) store->Write("Key" + std::to_string(i), i);  // more pages than are left
+  store->Commit();
+  store->Commit();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GT(store->PendingCount(), 0u);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("cannot write the save file"), std::string::npos) << err;
+  EXPECT_EQ(store->Read("Key199"), 199) << "played on in memory";
+
+  fs::remove(data / "filler");
+  testing::internal::CaptureStderr();
+  store->Commit();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_NE(err.find("writing works again"), std::string::npos) << err;
+  store.reset();
+  auto reopened = SqliteStore::Open(data);
+  EXPECT_EQ(reopened->Read("Key199"), 199);
+  EXPECT_EQ(reopened->Read("TotalCoins"), 133);
 }
 
 }  // namespace
