@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build deps sanitize fuzz fuzz-build clean
+.PHONY: run test bench build deps sanitize soak fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,14 @@ sanitize: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTROOPDASH_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The bot plays every shipped level in one run under both sanitizers; fails on any sanitizer
+# report or when resident memory after the last level is more than 10 % above the first.
+soak: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTROOPDASH_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS) --target bench_soak
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 SDL_AUDIODRIVER=dummy \
+	  ./bench_soak > soak.txt 2>&1; rc=$$?; cat soak.txt; [ $$rc -eq 0 ] && ! grep -q "ERROR OCCURRED" soak.txt
 
 # libFuzzer targets (fuzz/), built by clang with both sanitizers; each runs FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -23,6 +23,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kMaxScriptSeconds = 1e9;
 // A drag starts in the band where the screens hold no button, so it always reaches the game.
 constexpr float kDragStartX = 360, kDragStartY = 400;
 
@@ -125,7 +126,9 @@ std::optional<ScenarioCommand> ParseScenarioLine(std::string_view line, int line
     if (!expectWords(2, "seconds S")) return std::nullopt;
     c.op = ScenarioOp::Seconds;
     double s = 0;
-    if (!Number(w[1], s) || s < 0) return fail("seconds: '" + std::string(w[1]) + "' is not a number of seconds");
+    // The bound keeps the frame count a number: lround of a larger one is undefined.
+    if (!Number(w[1], s) || s < 0 || s > kMaxScriptSeconds)
+      return fail("seconds: '" + std::string(w[1]) + "' is not a number of seconds (0 to 1e9)");
     c.frames = std::lround(s * 60);
   } else if (verb == "touch") {
     const std::string_view what = w.size() >= 2 ? w[1] : "";

@@ -72,6 +72,7 @@ TEST(ScenarioParse, ABadLineIsReportedWithItsNumber) {
       {"frames many", "'many'"},
       {"frames -1", "'-1'"},
       {"seconds x", "'x'"},
+      {"seconds 1e30", "0 to 1e9"},
       {"store set Coins lots", "'lots'"},
       {"store set Coins 99999999999", "32-bit"},
       {"store drop Coins", "store set KEY VALUE"},

@@ -282,11 +282,13 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
 }
 
 // The first statement to read the file: it is what finds a file that is not a database
-// at all, and a damaged page that a plain SELECT could answer around without an error.
+// at all, and a damaged page that a plain SELECT could answer around without an error. The
+// full check, not the quick one: rows out of key order pass the quick check, and a write
+// into them would add a second row for a key instead of replacing it. A save is a few pages.
 SqliteStore::Database::Attempt SqliteStore::Database::Verify() {
   std::string verdict;
   const int rc = sqlite3_exec(
-      db_, "PRAGMA quick_check(1)",
+      db_, "PRAGMA integrity_check(1)",
       [](void* out, int, char** values, char**) {
         *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
         return 0;

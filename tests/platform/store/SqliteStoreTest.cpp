@@ -139,6 +139,8 @@ TEST_F(SqliteStoreTest, AnUnreadableSaveFileIsMovedAsideWithItsCompanionsAndANew
       {"garbage", std::string(3000, 'x'), ""},
       {"garbage with a -wal", "not a save file at all, just text\n", std::string(100, 'w')},
       {"damaged page", DamagedSave(scratch.path()), ""},
+      // Passes SQLite's quick check; a write into it would add a second row for a key.
+      {"rows out of key order", ReadBytes(TROOPDASH_SOURCE_DIR "/fuzz/corpus/save/rows-out-of-key-order.db"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
