@@ -38,7 +38,7 @@ bool RewardedAds::ShowAd() {
 }
 
 void RewardedAds::HandleUserEarnedReward(const Reward&) {
-  StoredSettings::WriteInt(keys::WatchedRewardedCount, StoredSettings::ReadInt(keys::WatchedRewardedCount) + 1);
+  StoredSettings::Add(keys::WatchedRewardedCount, 1);
   const int type = StoredSettings::ReadInt(keys::RewardType);
   switch (type) {
     case kColourWheel:

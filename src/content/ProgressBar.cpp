@@ -21,9 +21,9 @@ float ProgressBar::Fill(float startZ, float endZ, float z) {
 
 void ProgressBar::Start() {
   // The level a player reads is the count of levels completed, plus one.
-  const int level = StoredSettings::ReadInt(keys::LevelC) + 1;
+  const int level = StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1);
   if (levelNow) levelNow->text = std::to_string(level);
-  if (levelNext) levelNext->text = std::to_string(level + 1);
+  if (levelNext) levelNext->text = std::to_string(StoredSettings::SaturatingAdd(level, 1));
 }
 
 void ProgressBar::LateUpdate() {
