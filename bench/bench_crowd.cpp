@@ -4,10 +4,18 @@
 //
 // BM_BuildTrackMesh: the navigation mesh of that track (1 300 units of road) from scratch.
 //
+// BM_SideBySide: the same crowd frame beside bare DetourCrowd moving as many agents on the same
+// mesh (its usual steering without obstacle avoidance), 0.02 s per update; ratio is our whole
+// frame per member over DetourCrowd's update per agent.
+//
 // Each measured frame is 0.02 s long, so that every one of them holds exactly one physics
 // step (at 1/60 s frames, one frame in six has none). Reported: median and p95 ms a frame.
 
 #include <benchmark/benchmark.h>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourAlloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,32 +86,113 @@ void BuildTrack(World& world, int agents) {
   }
 }
 
-void BM_CrowdFrame(benchmark::State& state) {
-  const int agents = static_cast<int>(state.range(0));
+// The platform with the crowd on its track, ready to run.
+struct CrowdWorld {
   BulletPhysics physics;
   DetourNavigation navigation;
   World world;
-  world.Provide<Physics>(&physics);
-  world.AddSystem(physics);
-  world.Provide<Navigation>(&navigation);
-  world.AddSystem(navigation);
-  BuildTrack(world, agents);
-  // Build the mesh, place the agents and let the crowd reach its running shape.
-  for (int i = 0; i < 100; ++i) world.Frame(0.02f);
+  explicit CrowdWorld(int agents) {
+    world.Provide<Physics>(&physics);
+    world.AddSystem(physics);
+    world.Provide<Navigation>(&navigation);
+    world.AddSystem(navigation);
+    BuildTrack(world, agents);
+    // Build the mesh, place the agents and let the crowd reach its running shape.
+    for (int i = 0; i < 100; ++i) world.Frame(0.02f);
+  }
+};
 
+template <class Step>
+std::vector<double> TimeSteps(int count, Step&& step) {
+  std::vector<double> ms;
+  for (int i = 0; i < count; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms;
+}
+double Median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
+
+void BM_CrowdFrame(benchmark::State& state) {
+  CrowdWorld crowd(static_cast<int>(state.range(0)));
   std::vector<double> frameMs;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    world.Frame(0.02f);
+    crowd.world.Frame(0.02f);
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(frameMs.begin(), frameMs.end());
-  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.counters["median_ms"] = Median(frameMs);
   state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
-  state.counters["contacts"] = physics.overlappingPairs();
-  state.counters["in_bullet"] = physics.bulletObjectCount();
-  state.SetLabel(std::to_string(navigation.agentCount()) + " agents");
+  state.counters["contacts"] = crowd.physics.overlappingPairs();
+  state.counters["in_bullet"] = crowd.physics.bulletObjectCount();
+  state.SetLabel(std::to_string(crowd.navigation.agentCount()) + " agents");
 }
+
+dtNavMesh* CopyOf(const dtNavMesh* source) {
+  if (!source) return nullptr;
+  const dtMeshTile* tile = source->getTile(0);
+  if (!tile || !tile->header) return nullptr;
+  unsigned char* data = static_cast<unsigned char*>(dtAlloc(tile->dataSize, DT_ALLOC_PERM));
+  std::copy(tile->data, tile->data + tile->dataSize, data);
+  dtNavMesh* mesh = dtAllocNavMesh();
+  if (dtStatusFailed(mesh->init(data, tile->dataSize, DT_TILE_FREE_DATA))) {
+    dtFreeNavMesh(mesh);
+    return nullptr;
+  }
+  return mesh;
+}
+
+void BM_SideBySide(benchmark::State& state) {
+  const int agents = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CrowdWorld crowd(agents);
+    const double ours = Median(TimeSteps(200, [&] { crowd.world.Frame(0.02f); }));
+
+    // DetourCrowd takes a mesh it may change: a copy of ours, the same polygons.
+    dtNavMesh* mesh = CopyOf(crowd.navigation.detourMesh());
+    dtCrowd* detour = dtAllocCrowd();
+    if (!mesh || !detour->init(agents, 0.25f, mesh)) {
+      state.SkipWithError("DetourCrowd could not be set up");
+      dtFreeCrowd(detour);
+      dtFreeNavMesh(mesh);
+      return;
+    }
+    dtCrowdAgentParams p{};
+    p.radius = 0.25f;
+    p.height = 1;
+    p.maxAcceleration = 40;
+    p.maxSpeed = 3.5f;
+    p.collisionQueryRange = 12 * p.radius;
+    p.pathOptimizationRange = 30 * p.radius;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    const dtQueryFilter* filter = detour->getFilter(0);
+    const float extents[3] = {1, 2, 1};
+    const float target[3] = {0, 0, 900};
+    dtPolyRef targetRef = 0;
+    float targetPoint[3];
+    detour->getNavMeshQuery()->findNearestPoly(target, extents, filter, &targetRef, targetPoint);
+    for (int i = 0; i < agents; ++i) {
+      const int row = i / 10, column = i % 10;
+      const float at[3] = {-2.55f + 0.55f * static_cast<float>(column) + 0.25f * static_cast<float>(row % 2), 0,
+                           -1 - 0.55f * static_cast<float>(row)};
+      const int id = detour->addAgent(at, &p);
+      if (id >= 0) detour->requestMoveTarget(id, targetRef, targetPoint);
+    }
+    for (int i = 0; i < 100; ++i) detour->update(0.02f, nullptr);
+    const double bare = Median(TimeSteps(200, [&] { detour->update(0.02f, nullptr); }));
+    state.counters["ours_ms"] = ours;
+    state.counters["detour_ms"] = bare;
+    state.counters["ratio"] = ours / bare;
+    state.SetLabel(std::to_string(detour->getAgentCount()) + " agents each");
+    dtFreeCrowd(detour);
+    dtFreeNavMesh(mesh);
+  }
+}
+BENCHMARK(BM_SideBySide)->Arg(1000)->Arg(3000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Building the navigation mesh of the whole track (done when a level's road is laid).
 void BM_BuildTrackMesh(benchmark::State& state) {
   DetourNavigation navigation;

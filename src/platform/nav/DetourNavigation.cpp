@@ -851,20 +851,23 @@ struct DetourNavigation::Impl {
     // 4. Overlap correction: what still overlaps (agents placed on one another, sidesteps,
     //    a turn of the carrying parent) is pushed apart, each pair by half the overlap,
     //    positions updated in place. Three passes: a push can move an agent into a third one
-    //    that an earlier pass had already settled. Every pair with a moving agent is looked at
-    //    once, from the moving agent that comes first in cell order; two resting agents were
-    //    parted when they came to rest.
-    for (int pass = 0; pass < 3; ++pass)
+    //    that an earlier pass had already settled; a pass that parted nobody leaves nothing for
+    //    the next. Every pair with a moving agent is looked at once a pass, from the moving
+    //    agent that comes first in cell order; two resting agents were parted when they came to
+    //    rest.
+    for (int pass = 0, parted = 1; pass < 3 && parted > 0; ++pass) {
+      parted = 0;
       for (uint32_t e = 0; e < m; ++e) {
         const uint32_t i = active[grid.entry(e)];
         if (resting[i]) continue;
         int seen = 0;
         grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
           const uint32_t j = active[k];
-          if (j != i && (resting[j] || grid.placeOf(k) > e)) Correct(i, j);
+          if (j != i && (resting[j] || grid.placeOf(k) > e)) parted += Correct(i, j);
           return ++seen < kMaxNeighbours;
         });
       }
+    }
 
     // 5. Surface constraint and write-back, for every agent that moved or was pushed.
     for (uint32_t i : active)
@@ -885,11 +888,12 @@ struct DetourNavigation::Impl {
     vz[i] += nx * side * toward;
   }
 
-  void Correct(uint32_t i, uint32_t j) {
+  // Parts agents i and j if they overlap; true if it did.
+  bool Correct(uint32_t i, uint32_t j) {
     float dx = cx[j] - cx[i], dz = cz[j] - cz[i];
     const float reach = rad[i] + rad[j];
     const float d2 = dx * dx + dz * dz;
-    if (d2 >= reach * reach) return;
+    if (d2 >= reach * reach) return false;
     float d = std::sqrt(d2);
     if (d < 1e-5f) {
       // Two agents on one spot: part them along a direction fixed by their slots.
@@ -917,6 +921,7 @@ struct DetourNavigation::Impl {
     cz[i] += iz;
     cx[j] += jx;
     cz[j] += jz;
+    return true;
   }
 
   // When agent i pushed by (px, pz) would go beyond a wall, keeps only the part of the push
@@ -1025,5 +1030,6 @@ void DetourNavigation::UpdateMesh() { impl_->UpdateMesh(); }
 int DetourNavigation::polygonCount() const { return impl_->polys ? static_cast<int>(impl_->polys->size()) : 0; }
 int DetourNavigation::agentCount() const { return static_cast<int>(impl_->agent.size()); }
 int DetourNavigation::meshBuilds() const { return impl_->builds; }
+const dtNavMesh* DetourNavigation::detourMesh() const { return impl_->mesh; }
 
 }  // namespace td

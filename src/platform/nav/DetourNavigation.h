@@ -30,6 +30,8 @@
 #include "platform/nav/Navigation.h"
 #include "platform/scene/World.h"
 
+class dtNavMesh;
+
 namespace td {
 
 class DetourNavigation final : public Navigation, public FrameSystem {
@@ -61,6 +63,9 @@ class DetourNavigation final : public Navigation, public FrameSystem {
   int agentCount() const;
   // How many meshes were built from walkables so far (a layout seen before is not built again).
   int meshBuilds() const;
+  // Detour's mesh of the current layout (null without one), for benchmarks that run Detour's
+  // own crowd on the very same surface.
+  const dtNavMesh* detourMesh() const;
 
  private:
   struct Impl;
