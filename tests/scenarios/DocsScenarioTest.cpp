@@ -57,6 +57,19 @@ TEST(DocsScenarios, ThirtyAgainstTwentyLeavesTen) {
   EXPECT_EQ(dumps[0]["troops"], 10);
 }
 
+TEST(DocsScenarios, ThreeThousandMembersFromTheStartAllStandOnTheRoadAndRun) {
+  const auto lines = RunScenario("big-crowd", "--levels " + std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/long-bare-levels.json");
+  const auto dumps = Of(lines, "dump");
+  const auto stats = Of(lines, "stats");
+  ASSERT_EQ(dumps.size(), 2u);
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(dumps[0]["troops"], 3000) << "none placed off the road and lost";
+  EXPECT_EQ(dumps[1]["troops"], 3000);
+  EXPECT_GT(dumps[1]["origin"][2].get<double>(), 10.0) << "the crowd runs";
+  EXPECT_EQ(stats[0]["frames"], 3);
+  EXPECT_EQ(stats[1]["frames"], 192);
+}
+
 TEST(DocsScenarios, ATowerOfFifteenSinksAfterEighteenMembers) {
   // A plain tower sinks 9.3 / 15 x 0.33 a member and is gone below -3.63: after 18 of them.
   const auto lines = RunScenario("tower", "--levels " + std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/tower-levels.json");

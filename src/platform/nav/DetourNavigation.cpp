@@ -623,7 +623,10 @@ struct DetourNavigation::Impl {
     if (!on) agent[i]->velocity_ = {};
     // A pending agent keeps its body out of the physics world too: it is only waiting for a
     // mesh, and an agent far from the mesh is told apart from it only once there is one.
-    if (Rigidbody* b = BodyOf(i)) b->SetDrivenByAgent(s != kOffMesh);
+    if (Rigidbody* b = BodyOf(i)) {
+      b->SetDrivenByAgent(s != kOffMesh);
+      b->SetAwaitingPlacement(s == kPending);
+    }
   }
 
   // Looked up again while missing: a body may be added after the agent.
@@ -655,7 +658,10 @@ struct DetourNavigation::Impl {
 
   // The agents enabled since the last frame, together: each on the nearest walkable point if
   // nothing stands there, else on the nearest free spot around it, so that members cloned on
-  // one spot start side by side instead of on top of one another.
+  // one spot start side by side instead of on top of one another. Agents enabled one after the
+  // other at (nearly) one point are one group: they take the free spots around where the first
+  // of them was placed, also those whose own point lies off the road (thousands of members
+  // cloned a hair apart along a line reach well beyond its edge).
   void PlacePending() {
     pending.clear();
     float largest = 0.01f;
@@ -666,19 +672,36 @@ struct DetourNavigation::Impl {
       }
     if (pending.empty()) return;
     SpotSearch search(*this, largest);
+    Vector3 anchor, previous;
+    bool grouped = false;
     for (uint32_t i : pending) {
-      dtPolyRef ref;
-      Vector3 hit;
-      if (!Nearest(WorldPosition(agent[i]->transform()), DetourNavigation::kPlacementReach,
-                   DetourNavigation::kPlacementHeight, ref, hit)) {
-        SetState(i, kOffMesh);
-        continue;
-      }
+      const Vector3 wanted = WorldPosition(agent[i]->transform());
       const float r = std::max(0.01f, agent[i]->radius);
+      const float join = 0.25f * 2 * r * kSpotSpacing;
+      const float gx = wanted.x - previous.x, gz = wanted.z - previous.z;
+      grouped = grouped && gx * gx + gz * gz < join * join;
+      previous = wanted;
+      dtPolyRef ref = 0;
+      Vector3 hit;
+      const bool near = Nearest(wanted, DetourNavigation::kPlacementReach, DetourNavigation::kPlacementHeight, ref, hit);
+      if (!grouped) {
+        if (!near) {
+          SetState(i, kOffMesh);
+          continue;
+        }
+        anchor = hit;
+        grouped = true;
+      }
       Vector3 spot = hit;
-      if (!search.Free(hit.x, hit.z, r)) {
-        search.Begin(hit, r, Vector3{});
-        if (!search.Next(spot, ref)) spot = hit;  // the surface around is full: the steering parts them
+      if (!near || !search.Free(hit.x, hit.z, r)) {
+        search.Begin(anchor, r, Vector3{});
+        if (!search.Next(spot, ref)) {
+          if (!near) {  // the surface around is full
+            SetState(i, kOffMesh);
+            continue;
+          }
+          spot = hit;  // the steering parts them
+        }
       }
       search.Take(spot, r);
       PlaceAt(i, spot, ref);

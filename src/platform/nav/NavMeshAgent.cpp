@@ -14,7 +14,10 @@ void NavMeshAgent::OnDisable() {
   onNavMesh_ = false;
   velocity_ = {};
   // Physics owns the object again from the next step.
-  if (auto* body = GetComponent<Rigidbody>()) body->SetDrivenByAgent(false);
+  if (auto* body = GetComponent<Rigidbody>()) {
+    body->SetDrivenByAgent(false);
+    body->SetAwaitingPlacement(false);
+  }
 }
 
 }  // namespace td

@@ -149,6 +149,7 @@ struct BulletPhysics::Impl {
     PoseChain contactPose;
     LocalShape contactShape;
     bool trigger = false;
+    bool waiting = false;     // its body waits to be placed by its navigation agent
     bool relinked = true;     // new, or its body changed: looked at again whatever its pose
     uint32_t movedStep = 0;   // the contact step in which its world shape last changed
     // Its place in the contact grid: the cells it covers, or the list of big colliders.
@@ -442,6 +443,7 @@ struct BulletPhysics::Impl {
 
   static bool MayPair(const ColliderRec& p, const ColliderRec& q) {
     if (!p.trigger && !q.trigger) return false;
+    if (p.waiting || q.waiting) return false;
     if (!p.body && !q.body) return false;
     if (p.body == q.body) return false;  // two colliders of one body
     return &p.collider->gameObject() != &q.collider->gameObject();
@@ -534,8 +536,10 @@ struct BulletPhysics::Impl {
       ColliderRec& c = colliders[slot];
       const Transform& t = c.collider->transform();
       const LocalShape local = LocalShapeOf(*c.collider);
-      if (!c.relinked && local == c.contactShape && c.contactPose.Same(t)) continue;
+      const bool waiting = c.body && c.body->awaitingPlacement();
+      if (!c.relinked && waiting == c.waiting && local == c.contactShape && c.contactPose.Same(t)) continue;
       c.relinked = false;
+      c.waiting = waiting;
       c.contactShape = local;
       c.contactPose.Remember(t);
       c.trigger = local.trigger;

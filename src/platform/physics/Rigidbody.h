@@ -40,6 +40,12 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void SetDrivenByAgent(bool driven) { drivenByAgent_ = driven; }
   // Dynamic in the sense of the rule above.
   bool isDynamic() const { return !isKinematic && !drivenByAgent_; }
+  // True while the navigation agent on this object waits to be placed on the mesh (enabled
+  // before the mesh was there, or in this frame): where the object stands is not yet where it
+  // will be, so the body takes part in nothing, no contacts either. The navigation service
+  // sets it.
+  bool awaitingPlacement() const { return awaitingPlacement_; }
+  void SetAwaitingPlacement(bool awaiting) { awaitingPlacement_ = awaiting; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -50,6 +56,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   Vector3 pendingForce_;
   bool velocitySet_ = false;
   bool drivenByAgent_ = false;
+  bool awaitingPlacement_ = false;
   detail::ServiceSlot slot_;
 };
 
