@@ -32,7 +32,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--careless", nullptr, "with --check-levels: the bot neither steers nor buys upgrades"},
       {"--chart", "FILE.svg", "with --check-levels: also draw troops at the finish and run length per record"},
       {"--record", "FILE", "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
-      {"--replay", "FILE", "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded"},
+      {"--replay", "FILE", "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded, 2 when another version of the game or another level table made it"},
       {"--window", nullptr, "with --replay or --autoplay: play in a window, on the clock"},
   };
   return table;

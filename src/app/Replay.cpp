@@ -114,15 +114,16 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
   // recorded, else the one this game ships with.
   std::string levels = options.levels;
   if (levels.empty()) levels = std::filesystem::is_regular_file(header.levelsPath) ? header.levelsPath : DefaultLevelTablePath();
-  const auto hash = HashFile(levels);
-  if (hash && *hash != header.levelsHash) {
-    std::fprintf(stderr, "troopdash: %s: recorded with another level table (%s), not '%s' (%s): it cannot be replayed\n", path,
-                 Hex(header.levelsHash).c_str(), levels.c_str(), Hex(*hash).c_str());
-    return 2;
-  }
+  // Loaded first: the loader refuses what is not a table of a sane size before it is hashed.
   LevelTableLoad table = LoadLevelTable(levels);
   if (!table) {
     std::fprintf(stderr, "%s\n", table.error.c_str());
+    return 2;
+  }
+  const auto hash = HashFile(levels);
+  if (!hash || *hash != header.levelsHash) {
+    std::fprintf(stderr, "troopdash: %s: recorded with another level table (%s), not '%s' (%s): it cannot be replayed\n", path,
+                 Hex(header.levelsHash).c_str(), levels.c_str(), hash ? Hex(*hash).c_str() : "unreadable");
     return 2;
   }
 
