@@ -44,9 +44,9 @@ std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json
   return "the dumps differ";
 }
 
-class Player {
+class StepPlayer {
  public:
-  Player(Engine& engine, bool window) : engine_(engine), window_(window) {}
+  StepPlayer(Engine& engine, bool window) : engine_(engine), window_(window) {}
 
   // False once the window was closed.
   bool Play(const ReplayStep& step) {
@@ -144,7 +144,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
   for (const auto& [key, value] : header.saved) engine->store().Write(key, value);
   engine->store().Commit();
 
-  Player player(*engine, options.window);
+  StepPlayer player(*engine, options.window);
   bool closed = false;
   for (const ReplayStep& step : file.steps) {
     if (!player.Play(step)) {
