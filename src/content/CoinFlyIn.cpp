@@ -13,8 +13,8 @@ constexpr float kCoinVolume = 0.35f;
 constexpr float kCoinGapSeconds = 0.05f;
 constexpr float kKeepCountingSeconds = 0.15f;
 constexpr float kGlowSeconds = 0.25f;
-constexpr float kCoinSizeFrom = 64;
-constexpr float kCoinSizeTo = 46;
+constexpr float kCoinSizeFrom = 56;
+constexpr float kCoinSizeTo = 40;
 
 // Where an object's centre stands on the 720 x 1280 reference screen: the panels fill it, and so
 // does the node the sprites fly in, so the two agree at any window shape.
