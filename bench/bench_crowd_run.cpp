@@ -13,11 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "RunStart.h"
 #include "app/Engine.h"
 #include "content/Scenes.h"
 #include "level/Data.h"
@@ -29,7 +29,8 @@ namespace {
 
 using namespace td;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
+using bench::TimedFrame;
 
 std::shared_ptr<const Data> RunTable(int members) {
   auto table = std::make_shared<Data>();
@@ -79,12 +80,6 @@ Spacing MeasureSpacing(World& world) {
   return s;
 }
 
-double TimedFrame(Engine& engine) {
-  const auto start = std::chrono::steady_clock::now();
-  engine.Frame(kFrame);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 int Troops(World& world) {
   GameObject* origin = world.Find("/PlayerOrigin");
   return origin ? origin->transform().childCount() - 2 : 0;
@@ -106,14 +101,7 @@ void BM_CrowdRun(benchmark::State& state) {
     World& world = engine->world();
     engine->Launch(kLevelScene);
     for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
-    // A drag up the screen starts the run without steering.
-    Input& input = engine->input();
-    input.PointerDown({360, 500});
-    for (int i = 1; i <= 10; ++i) {
-      input.PointerMove({360, 500 - 12.0f * static_cast<float>(i)});
-      engine->Frame(kFrame);
-    }
-    input.PointerUp({360, 380});
+    bench::StartRun(*engine);
 
     double gateMs = 0;
     for (int frame = 0; frame < 60 * 20 && Troops(world) < members; ++frame) gateMs = TimedFrame(*engine);

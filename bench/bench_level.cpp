@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RunStart.h"
 #include "app/Engine.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
@@ -25,7 +26,8 @@ namespace {
 
 using namespace td;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
+using bench::TimedFrame;
 
 int LongestLevel(const Data& table) {
   int longest = 0;
@@ -60,8 +62,7 @@ std::unique_ptr<Engine> LevelEngine(benchmark::State& state, int& level, int& sl
 double LoadLevel(Engine& engine) {
   const auto start = std::chrono::steady_clock::now();
   engine.world().LoadSceneNow(kLevelScene);
-  engine.Frame(kFrame);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() + TimedFrame(engine);
 }
 
 int MeshBuilds(Engine& engine) {
@@ -103,20 +104,10 @@ void BM_LevelFrame(benchmark::State& state) {
   auto engine = LevelEngine(state, level, slots);
   if (!engine) return;
   LoadLevel(*engine);
-  Input& input = engine->input();
-  input.PointerDown({360, 500});
-  for (int i = 1; i <= 10; ++i) {
-    input.PointerMove({360, 500 - 12.0f * static_cast<float>(i)});
-    engine->Frame(kFrame);
-  }
-  input.PointerUp({360, 380});
+  bench::StartRun(*engine);
   for (int i = 0; i < 60; ++i) engine->Frame(kFrame);
   std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    engine->Frame(kFrame);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+  for (auto _ : state) ms.push_back(TimedFrame(*engine));
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[ms.size() * 95 / 100];

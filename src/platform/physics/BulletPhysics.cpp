@@ -40,46 +40,6 @@ struct ShapeKey {
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-ShapeKey KeyOf(const Collider& c) {
-  ShapeKey k;
-  k.shape = c.shape();
-  k.center = c.center;
-  k.scale = c.transform().lossyScale();
-  switch (k.shape) {
-    case Collider::Shape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
-    case Collider::Shape::Sphere: k.radius = static_cast<const SphereCollider&>(c).radius; break;
-    case Collider::Shape::Capsule: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      k.radius = cap.radius;
-      k.height = cap.height;
-      k.direction = std::clamp(cap.direction, 0, 2);
-      break;
-    }
-  }
-  return k;
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
-  const Vector3 s{std::fabs(k.scale.x), std::fabs(k.scale.y), std::fabs(k.scale.z)};
-  switch (k.shape) {
-    case Collider::Shape::Box:
-      return std::make_unique<btBoxShape>(Bt(Vector3::Scale(k.size, s) * 0.5f));
-    case Collider::Shape::Sphere:
-      return std::make_unique<btSphereShape>(std::fabs(k.radius) * std::max({s.x, s.y, s.z}));
-    case Collider::Shape::Capsule: {
-      float across = 0;
-      for (int i = 0; i < 3; ++i)
-        if (i != k.direction) across = std::max(across, Comp(s, i));
-      const float r = std::fabs(k.radius) * across;
-      const float cylinder = std::max(0.f, std::fabs(k.height) * Comp(s, k.direction) - 2 * r);
-      if (k.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-      if (k.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-      return std::make_unique<btCapsuleShape>(r, cylinder);
-    }
-  }
-  return nullptr;
-}
-
 // A collider's own description, as set on the component: with its placement it decides the
 // collider's world shape.
 struct LocalShape {
@@ -108,6 +68,40 @@ LocalShape LocalShapeOf(const Collider& c) {
     }
   }
   return l;
+}
+
+ShapeKey KeyOf(const Collider& c) {
+  const LocalShape l = LocalShapeOf(c);
+  ShapeKey k;
+  k.shape = l.shape;
+  k.center = l.center;
+  k.size = l.size;
+  k.radius = l.radius;
+  k.height = l.height;
+  k.direction = l.shape == Collider::Shape::Capsule ? std::clamp(l.direction, 0, 2) : 0;
+  k.scale = c.transform().lossyScale();
+  return k;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
+  const Vector3 s{std::fabs(k.scale.x), std::fabs(k.scale.y), std::fabs(k.scale.z)};
+  switch (k.shape) {
+    case Collider::Shape::Box:
+      return std::make_unique<btBoxShape>(Bt(Vector3::Scale(k.size, s) * 0.5f));
+    case Collider::Shape::Sphere:
+      return std::make_unique<btSphereShape>(std::fabs(k.radius) * std::max({s.x, s.y, s.z}));
+    case Collider::Shape::Capsule: {
+      float across = 0;
+      for (int i = 0; i < 3; ++i)
+        if (i != k.direction) across = std::max(across, Comp(s, i));
+      const float r = std::fabs(k.radius) * across;
+      const float cylinder = std::max(0.f, std::fabs(k.height) * Comp(s, k.direction) - 2 * r);
+      if (k.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (k.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return nullptr;
 }
 
 overlap::WorldShape WorldShapeOf(const Collider& c, const Matrix4x4& m) {
