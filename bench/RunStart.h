@@ -1,8 +1,11 @@
 #pragma once
-// For the benchmarks that run the game's level scene: one timed frame, and the start of a run
-// as a player makes it, by a drag up the screen that does not steer.
+// For the benchmarks: time as one core gives it, one timed frame of the game's level scene,
+// and the start of a run as a player makes it, by a drag up the screen that does not steer.
+//
+// Times are this thread's CPU time, not wall time: on a machine shared with other work, wall
+// time counts the moments the thread waited for the core, CPU time only the work.
 
-#include <chrono>
+#include <time.h>
 
 #include "app/Engine.h"
 
@@ -10,11 +13,22 @@ namespace td::bench {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// Milliseconds of wall time the frame took.
+inline double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Milliseconds of CPU time `work` took.
+template <class Work>
+double CpuMsOf(Work&& work) {
+  const double start = CpuMs();
+  work();
+  return CpuMs() - start;
+}
+
 inline double TimedFrame(Engine& engine) {
-  const auto start = std::chrono::steady_clock::now();
-  engine.Frame(kFrame);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return CpuMsOf([&] { engine.Frame(kFrame); });
 }
 
 inline void StartRun(Engine& engine) {

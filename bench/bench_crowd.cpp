@@ -9,7 +9,8 @@
 // frame per member over DetourCrowd's update per agent.
 //
 // Each measured frame is 0.02 s long, so that every one of them holds exactly one physics
-// step (at 1/60 s frames, one frame in six has none). Reported: median and p95 ms a frame.
+// step (at 1/60 s frames, one frame in six has none). Reported: median and p95 ms a frame, of
+// CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,11 @@
 #include <DetourAlloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "RunStart.h"
 #include "content/SandboxFollower.h"
 #include "content/SandboxMover.h"
 #include "content/SandboxSpinner.h"
@@ -105,11 +106,7 @@ struct CrowdWorld {
 template <class Step>
 std::vector<double> TimeSteps(int count, Step&& step) {
   std::vector<double> ms;
-  for (int i = 0; i < count; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+  for (int i = 0; i < count; ++i) ms.push_back(bench::CpuMsOf(step));
   std::sort(ms.begin(), ms.end());
   return ms;
 }
@@ -118,11 +115,7 @@ double Median(const std::vector<double>& sorted) { return sorted[sorted.size() /
 void BM_CrowdFrame(benchmark::State& state) {
   CrowdWorld crowd(static_cast<int>(state.range(0)));
   std::vector<double> frameMs;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    crowd.world.Frame(0.02f);
-    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+  for (auto _ : state) frameMs.push_back(bench::CpuMsOf([&] { crowd.world.Frame(0.02f); }));
   std::sort(frameMs.begin(), frameMs.end());
   state.counters["median_ms"] = Median(frameMs);
   state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];

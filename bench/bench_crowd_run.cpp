@@ -3,12 +3,13 @@
 // Each repetition is one run; reported, as medians over the repetitions:
 //  - gate_ms: the frame in which the gate's members are made; gate_slow: how many of the 60
 //    frames after it took longer than 16.7 ms;
-//  - run_median_ms, run_p95_ms: 300 frames of the crowd running, from one second after the
-//    gate on, past gates and hazards; members: how many ran then;
+//  - run_median_ms, run_p95_ms: 180 frames of the crowd running, from half a second after the
+//    gate on, past gates and hazards; members: how many ran then, on average (the hazards
+//    catch some);
 //  - spacing: the smallest distance between two members over two radii, at the end (members
 //    are never to come closer than 0.9); close: members within 1.2 x two radii of a member, on
 //    average (a crowd that compresses has more).
-// Run it on one core (taskset -c N) for figures that compare.
+// Times are CPU time (RunStart.h); run it on one core (taskset -c N) for figures that compare.
 
 #include <benchmark/benchmark.h>
 
@@ -110,9 +111,13 @@ void BM_CrowdRun(benchmark::State& state) {
       return;
     }
     int slow = 0;
-    for (int i = 0; i < 60; ++i) slow += TimedFrame(*engine) > 1000.0 / 60.0;
-    std::vector<double> running;
-    for (int i = 0; i < 300; ++i) running.push_back(TimedFrame(*engine));
+    std::vector<double> after;
+    for (int i = 0; i < 60; ++i) after.push_back(TimedFrame(*engine));
+    for (double ms : after) slow += ms > 1000.0 / 60.0;
+    // The running frames: half a second after the gate on, for three seconds.
+    std::vector<double> running(after.begin() + 30, after.end());
+    const int before = Troops(world);
+    for (int i = 0; i < 150; ++i) running.push_back(TimedFrame(*engine));
     std::sort(running.begin(), running.end());
     const Spacing spacing = MeasureSpacing(world);
 
@@ -120,7 +125,7 @@ void BM_CrowdRun(benchmark::State& state) {
     state.counters["gate_slow"] = slow;
     state.counters["run_median_ms"] = running[running.size() / 2];
     state.counters["run_p95_ms"] = running[running.size() * 95 / 100];
-    state.counters["members"] = Troops(world);
+    state.counters["members"] = (before + Troops(world)) / 2;
     state.counters["spacing"] = spacing.closest;
     state.counters["close"] = spacing.close;
   }

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,9 +59,7 @@ std::unique_ptr<Engine> LevelEngine(benchmark::State& state, int& level, int& sl
 }
 
 double LoadLevel(Engine& engine) {
-  const auto start = std::chrono::steady_clock::now();
-  engine.world().LoadSceneNow(kLevelScene);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() + TimedFrame(engine);
+  return bench::CpuMsOf([&] { engine.world().LoadSceneNow(kLevelScene); }) + TimedFrame(engine);
 }
 
 int MeshBuilds(Engine& engine) {

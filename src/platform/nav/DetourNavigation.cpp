@@ -135,7 +135,6 @@ enum AgentState : uint8_t { kPending, kOnMesh, kOffMesh };
 
 struct DetourNavigation::Impl {
   std::vector<Walkable*> walkables;
-  std::vector<float> signature;  // the walkables' layout in list order, as last seen
   bool walkablesChanged = true;
 
   // The meshes built so far, most recently used first; `current` is the one in use (none
@@ -162,6 +161,11 @@ struct DetourNavigation::Impl {
   std::vector<float> cx, cz, sx, sz, rad;
   std::vector<uint8_t> resting;
   nav::PointGrid grid;
+  // The same in the grid's order, by place: agent index, start position, radius, resting, and
+  // the position being corrected.
+  std::vector<uint32_t> gi;
+  std::vector<float> gx, gz, gr, gcx, gcz;
+  std::vector<uint8_t> gRest;
   // The placement of the last parent seen: the members of a crowd share one, and nothing
   // moves it while the agents move.
   struct ParentFrame {
@@ -192,17 +196,18 @@ struct DetourNavigation::Impl {
     for (float f : {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z}) out.push_back(f);
   }
 
-  bool SignatureChanged() {
-    std::vector<float> now;
-    now.reserve(walkables.size() * kLayoutFloats);
+  // True when a walkable moved, turned or changed its box since the last look.
+  bool WalkablesMoved() {
+    bool moved = false;
     for (Walkable* w : walkables) {
-      const Matrix4x4 m = w->transform().localToWorldMatrix();
-      now.insert(now.end(), m.m, m.m + 16);
-      for (float f : {w->center.x, w->center.y, w->center.z, w->size.x, w->size.y, w->size.z}) now.push_back(f);
+      const Transform& t = w->transform();
+      if (w->center == w->seenCenter_ && w->size == w->seenSize_ && w->seen_.Same(t)) continue;
+      w->seen_.Remember(t);
+      w->seenCenter_ = w->center;
+      w->seenSize_ = w->size;
+      moved = true;
     }
-    if (now == signature) return false;
-    signature.swap(now);
-    return true;
+    return moved;
   }
 
   // The same walkables in any order give the same layout: a reloaded scene adds its road
@@ -218,7 +223,7 @@ struct DetourNavigation::Impl {
   }
 
   void UpdateMesh() {
-    const bool moved = SignatureChanged();
+    const bool moved = WalkablesMoved();
     if (!walkablesChanged && !moved) return;
     walkablesChanged = false;
     UseLayout(Boxes());
@@ -824,11 +829,27 @@ struct DetourNavigation::Impl {
     }
 
     // 2. A grid of the start positions, wide enough that a pair closing in within this frame
-    //    sits in neighbouring cells.
+    //    sits in neighbouring cells; the agents' figures are copied out in the grid's order, so
+    //    that neighbours are read from neighbouring memory.
     const uint32_t m = static_cast<uint32_t>(active.size());
     const float reachMargin = std::max(kGridMargin, 2 * maxStep);
     grid.Build(m, [&](uint32_t k) { return sx[active[k]]; }, [&](uint32_t k) { return sz[active[k]]; },
                2 * maxRadius + reachMargin);
+    gi.resize(m);
+    gx.resize(m);
+    gz.resize(m);
+    gr.resize(m);
+    gcx.resize(m);
+    gcz.resize(m);
+    gRest.resize(m);
+    for (uint32_t e = 0; e < m; ++e) {
+      const uint32_t i = active[grid.entry(e)];
+      gi[e] = i;
+      gx[e] = sx[i];
+      gz[e] = sz[i];
+      gr[e] = rad[i];
+      gRest[e] = resting[i];
+    }
 
     // 3. No agent moves into another: toward each neighbour an agent may close at most half
     //    the gap between them this frame (the neighbour may take the other half). Each agent
@@ -840,14 +861,13 @@ struct DetourNavigation::Impl {
     };
     Neighbour near[kMaxNeighbours];
     for (uint32_t e = 0; e < m; ++e) {
-      const uint32_t i = active[grid.entry(e)];
-      if (resting[i]) continue;
+      if (gRest[e]) continue;
+      const uint32_t i = gi[e];
       int seen = 0, count = 0;
-      grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
-        const uint32_t j = active[k];
-        if (j == i) return true;
-        const float nx = sx[j] - sx[i], nz = sz[j] - sz[i];
-        const float d2 = nx * nx + nz * nz, reach = rad[i] + rad[j];
+      grid.ForNearPlaces(gx[e], gz[e], [&](uint32_t f) {
+        if (f == e) return true;
+        const float nx = gx[f] - gx[e], nz = gz[f] - gz[e];
+        const float d2 = nx * nx + nz * nz, reach = gr[e] + gr[f];
         if (d2 < (reach + reachMargin) * (reach + reachMargin) && d2 > 1e-10f) {
           const float d = std::sqrt(d2);
           near[count++] = {nx / d, nz / d, std::max(0.0f, d - reach) * 0.5f / dt};
@@ -867,9 +887,9 @@ struct DetourNavigation::Impl {
         }
       }
     }
-    for (uint32_t i : active) {
-      cx[i] = sx[i] + vx[i] * dt;
-      cz[i] = sz[i] + vz[i] * dt;
+    for (uint32_t e = 0; e < m; ++e) {
+      gcx[e] = gx[e] + vx[gi[e]] * dt;
+      gcz[e] = gz[e] + vz[gi[e]] * dt;
     }
     // 4. Overlap correction: what still overlaps (agents placed on one another, sidesteps,
     //    a turn of the carrying parent) is pushed apart, each pair by half the overlap,
@@ -881,20 +901,22 @@ struct DetourNavigation::Impl {
     for (int pass = 0, parted = 1; pass < 3 && parted > 0; ++pass) {
       parted = 0;
       for (uint32_t e = 0; e < m; ++e) {
-        const uint32_t i = active[grid.entry(e)];
-        if (resting[i]) continue;
+        if (gRest[e]) continue;
         int seen = 0;
-        grid.ForNear(sx[i], sz[i], [&](uint32_t k) {
-          const uint32_t j = active[k];
-          if (j != i && (resting[j] || grid.placeOf(k) > e)) parted += Correct(i, j);
+        grid.ForNearPlaces(gx[e], gz[e], [&](uint32_t f) {
+          if (f != e && (gRest[f] || f > e)) parted += Correct(e, f);
           return ++seen < kMaxNeighbours;
         });
       }
     }
 
     // 5. Surface constraint and write-back, for every agent that moved or was pushed.
-    for (uint32_t i : active)
-      if (!resting[i] || cx[i] != sx[i] || cz[i] != sz[i]) Constrain(i, dt);
+    for (uint32_t e = 0; e < m; ++e) {
+      const uint32_t i = gi[e];
+      cx[i] = gcx[e];
+      cz[i] = gcz[e];
+      if (!gRest[e] || cx[i] != sx[i] || cz[i] != sz[i]) Constrain(i, dt);
+    }
   }
 
   // Removes `toward` units per second of agent i's velocity along the unit vector (nx, nz)
@@ -911,16 +933,16 @@ struct DetourNavigation::Impl {
     vz[i] += nx * side * toward;
   }
 
-  // Parts agents i and j if they overlap; true if it did.
-  bool Correct(uint32_t i, uint32_t j) {
-    float dx = cx[j] - cx[i], dz = cz[j] - cz[i];
-    const float reach = rad[i] + rad[j];
+  // Parts the agents at grid places e and f if they overlap; true if it did.
+  bool Correct(uint32_t e, uint32_t f) {
+    float dx = gcx[f] - gcx[e], dz = gcz[f] - gcz[e];
+    const float reach = gr[e] + gr[f];
     const float d2 = dx * dx + dz * dz;
     if (d2 >= reach * reach) return false;
     float d = std::sqrt(d2);
     if (d < 1e-5f) {
       // Two agents on one spot: part them along a direction fixed by their slots.
-      const float angle = static_cast<float>((i * 7919u + j * 104729u) % 6283u) * 0.001f;
+      const float angle = static_cast<float>((gi[e] * 7919u + gi[f] * 104729u) % 6283u) * 0.001f;
       dx = std::cos(angle);
       dz = std::sin(angle);
     } else {
@@ -929,35 +951,36 @@ struct DetourNavigation::Impl {
     }
     // An agent against a wall of the surface gives way only along the wall; the other takes
     // the rest of the push (were both pushed, the surface constraint would put the first back
-    // onto the other).
+    // onto the other). A little beyond touching: a pair squeezed from both sides keeps some
+    // room to give.
     const float overlap = reach * kPartSlack - d;
-    float ix = -dx * overlap * 0.5f, iz = -dz * overlap * 0.5f;
-    float jx = dx * overlap * 0.5f, jz = dz * overlap * 0.5f;
-    if (AlongWall(i, ix, iz)) {
-      jx = dx * overlap + ix;
-      jz = dz * overlap + iz;
-    } else if (AlongWall(j, jx, jz)) {
-      ix = -dx * overlap + jx;
-      iz = -dz * overlap + jz;
+    float ex = -dx * overlap * 0.5f, ez = -dz * overlap * 0.5f;
+    float fx = dx * overlap * 0.5f, fz = dz * overlap * 0.5f;
+    if (AlongWall(e, ex, ez)) {
+      fx = dx * overlap + ex;
+      fz = dz * overlap + ez;
+    } else if (AlongWall(f, fx, fz)) {
+      ex = -dx * overlap + fx;
+      ez = -dz * overlap + fz;
     }
-    cx[i] += ix;
-    cz[i] += iz;
-    cx[j] += jx;
-    cz[j] += jz;
+    gcx[e] += ex;
+    gcz[e] += ez;
+    gcx[f] += fx;
+    gcz[f] += fz;
     return true;
   }
 
-  // When agent i pushed by (px, pz) would go beyond a wall, keeps only the part of the push
-  // along that wall and says so.
-  bool AlongWall(uint32_t i, float& px, float& pz) const {
-    const PolyInfo* info = Info(poly[i]);
-    const int wall = info ? info->WallBeyond(cx[i] + px, cz[i] + pz) : -1;
+  // When the agent at grid place e pushed by (px, pz) would go beyond a wall, keeps only the
+  // part of the push along that wall and says so.
+  bool AlongWall(uint32_t e, float& px, float& pz) const {
+    const PolyInfo* info = Info(poly[gi[e]]);
+    const int wall = info ? info->WallBeyond(gcx[e] + px, gcz[e] + pz) : -1;
     if (wall < 0) return false;
-    float ex, ez;
-    info->EdgeDirection(wall, ex, ez);
-    const float along = px * ex + pz * ez;
-    px = ex * along;
-    pz = ez * along;
+    float wx, wz;
+    info->EdgeDirection(wall, wx, wz);
+    const float along = px * wx + pz * wz;
+    px = wx * along;
+    pz = wz * along;
     return true;
   }
 

@@ -45,31 +45,32 @@ class PointGrid {
     }
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     fill_.assign(start_.begin(), start_.end() - 1);
-    placeOf_.resize(count);
-    for (uint32_t k = 0; k < count; ++k) {
-      placeOf_[k] = fill_[cellOf_[k]]++;
-      entries_[placeOf_[k]] = k;
-    }
+    for (uint32_t k = 0; k < count; ++k) entries_[fill_[cellOf_[k]]++] = k;
   }
 
   float cell() const { return cell_; }
   uint32_t size() const { return static_cast<uint32_t>(entries_.size()); }
   // The points in cell order.
   uint32_t entry(uint32_t e) const { return entries_[e]; }
-  // Where point k comes in cell order.
-  uint32_t placeOf(uint32_t k) const { return placeOf_[k]; }
 
-  // Every point in the cell of (x, z) and the eight around it, until `visit` returns false.
+  // The places (in cell order) of every point in the cell of (x, z) and the eight around it,
+  // until `visit` returns false.
   template <class Visit>
-  void ForNear(float x, float z, Visit&& visit) const {
+  void ForNearPlaces(float x, float z, Visit&& visit) const {
     const int gx = static_cast<int>(std::floor((x - minX_) / cell_));
     const int gz = static_cast<int>(std::floor((z - minZ_) / cell_));
     for (int cz = std::max(0, gz - 1); cz <= std::min(nz_ - 1, gz + 1); ++cz)
       for (int cx = std::max(0, gx - 1); cx <= std::min(nx_ - 1, gx + 1); ++cx) {
         const uint32_t c = static_cast<uint32_t>(cz * nx_ + cx);
         for (uint32_t e = start_[c]; e < start_[c + 1]; ++e)
-          if (!visit(entries_[e])) return;
+          if (!visit(e)) return;
       }
+  }
+
+  // Every point in the cell of (x, z) and the eight around it, until `visit` returns false.
+  template <class Visit>
+  void ForNear(float x, float z, Visit&& visit) const {
+    ForNearPlaces(x, z, [&](uint32_t e) { return visit(entries_[e]); });
   }
 
  private:
@@ -81,7 +82,7 @@ class PointGrid {
 
   float cell_ = 1, minX_ = 0, minZ_ = 0;
   int nx_ = 1, nz_ = 1;
-  std::vector<uint32_t> start_, entries_, cellOf_, fill_, placeOf_;
+  std::vector<uint32_t> start_, entries_, cellOf_, fill_;
 };
 
 // Discs (x, z, radius) added one at a time, found again by position.

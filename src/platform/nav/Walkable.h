@@ -3,6 +3,7 @@
 // mesh (road pieces carry one). Gaps between walkables stay holes in the mesh.
 
 #include "platform/nav/Navigation.h"
+#include "platform/physics/PoseChain.h"
 #include "platform/scene/Component.h"
 
 namespace td {
@@ -19,6 +20,9 @@ class Walkable : public Behaviour<Walkable> {
  private:
   friend class DetourNavigation;
   detail::ServiceSlot slot_;
+  // What the navigation service last built from: a box that stayed as it was needs no new mesh.
+  PoseChain seen_;
+  Vector3 seenCenter_, seenSize_;
 };
 
 }  // namespace td
