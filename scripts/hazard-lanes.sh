@@ -48,7 +48,7 @@ launch
 seconds $(awk -v d="$delay" 'BEGIN { print 0.5 + d }')
 tap /Canvas/Start/TapToGo
 drag $pixels 0 20
-seconds 12
+seconds 10
 dump
 quit
 SCRIPT

@@ -49,7 +49,7 @@ int Survivors(Data::Engels kind, float laneX, float startDelaySeconds) {
          << "seconds " << 0.5f + startDelaySeconds << "\n"
          << "tap /Canvas/Start/TapToGo\n"
          << "drag " << static_cast<int>(laneX * 100) << " 0 20\n"  // 0.01 units of steering a pixel
-         << "seconds 12\ndump\n";
+         << "seconds 10\ndump\n";
   std::istringstream in(script.str());
   std::vector<ScenarioCommand> commands;
   ScenarioError fault;
