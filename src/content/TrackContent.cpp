@@ -607,7 +607,7 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   t[13] = &centerCones;
 
   // Lateral movers: a wheel (on the right half) or a sweeper (on the left half) carried round a
-  // slow turntable, so it crosses its half of the road, from the middle to the edge and back,
+  // slow turntable, so it crosses its half of the road, from near the middle to the edge and back,
   // every four seconds; the other half stays open, and its own half opens while the hazard is
   // at the far side. The carrier only moves; the carried hazard catches.
   for (int variant = 0; variant < 2; ++variant) {
