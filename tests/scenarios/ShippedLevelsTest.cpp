@@ -105,7 +105,8 @@ TEST_P(ShippedLevels, EveryRunEndsWithinItsTrackAtFullSpeedAndHalfAMinute) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ShippedLevels, ::testing::Combine(::testing::Bool(), ::testing::Range(0, kShards)),
+// Slow/: ctest labels these "slow" and the sanitizer run leaves them out.
+INSTANTIATE_TEST_SUITE_P(Slow, ShippedLevels, ::testing::Combine(::testing::Bool(), ::testing::Range(0, kShards)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
                            return std::string(std::get<0>(info.param) ? "Bot" : "Unsteered") + "Shard" +
                                   std::to_string(std::get<1>(info.param));
