@@ -34,13 +34,18 @@ class PhysicalLevel : public LevelScene {
   DetourNavigation navigation;
 };
 
-TEST(TrackContent, TheNavigationMeshCoversThePlacedRoadAndLeavesTheFallGapOpen) {
-  PhysicalLevel level;
+// Start, plain road, the half piece at slot 4 with its gap at 5, plain road, the end at 9.
+Data::Levels TenSlotsWithAFallAtFour() {
   Data::Levels r;
   r.yolSayisi = 10;
   r.isFallPart = true;
   r.fallpart = 4;
-  LevelGenerator1& g = level.Build(r);
+  return r;
+}
+
+TEST(TrackContent, TheNavigationMeshCoversThePlacedRoadAndLeavesTheFallGapOpen) {
+  PhysicalLevel level;
+  LevelGenerator1& g = level.Build(TenSlotsWithAFallAtFour());
   RunFrames(level.world, 1);  // the mesh follows the placed pieces before the agents move
   const float pitch = g.pitch();
   const float half = g.roadPieces()[4]->transform().position().z;
@@ -122,11 +127,7 @@ TEST(TrackContent, PlacedGroupsAndTowersStartFromTheLevelsNumbers) {
 // the ramp or in mid-jump over the gap it stays.
 TEST(TrackContent, AMemberOffTheRoadIsLostWithinASecondWhereverItLeft) {
   PhysicalLevel level;
-  Data::Levels r;
-  r.yolSayisi = 10;
-  r.isFallPart = true;
-  r.fallpart = 4;
-  LevelGenerator1& g = level.Build(r);
+  LevelGenerator1& g = level.Build(TenSlotsWithAFallAtFour());
   const float slot2 = g.roadPieces()[2]->transform().position().z;
   const float half = g.roadPieces()[4]->transform().position().z;
   const float finish = g.roadPieces()[9]->transform().position().z;
