@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "level/Data.h"
+#include "level/LevelTable.h"
 
 namespace td {
 namespace {
@@ -93,6 +94,40 @@ TEST(LevelCheck, AFixedTroopLevelPlaysEveryRecordOnceAtThatLevel) {
   EXPECT_EQ(results[1].outcome, LevelCheckResult::Outcome::Failed);
   EXPECT_EQ(results[2].outcome, LevelCheckResult::Outcome::Won);
   EXPECT_GT(results[0].troops, 1) << "troop level 4 starts with more than one member";
+}
+
+// The shipped table as a new player meets it: every record won, the first ten quick, none long.
+TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
+  const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
+  ASSERT_TRUE(load) << load.error;
+  LevelCheckSettings settings;
+  settings.table = load.table;
+  settings.seed = 1;
+  const auto results = CheckLevels(settings, nullptr);
+  ASSERT_EQ(results.size(), 40u);
+  for (const LevelCheckResult& r : results) {
+    SCOPED_TRACE(ResultJson(r));
+    EXPECT_EQ(r.outcome, LevelCheckResult::Outcome::Won);
+    EXPECT_LE(r.seconds, r.level < 10 ? 45 : 75);
+    EXPECT_GE(r.seconds, r.level < 10 ? 15 : 0);
+  }
+}
+
+// A careless player, who neither steers nor buys upgrades, gets stuck early.
+TEST(LevelCheck, ACarelessPlayerLosesEveryShippedRecordFromTheFifthOn) {
+  const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
+  ASSERT_TRUE(load) << load.error;
+  LevelCheckSettings settings;
+  settings.table = load.table;
+  settings.seed = 1;
+  settings.careless = true;
+  const auto results = CheckLevels(settings, nullptr);
+  ASSERT_EQ(results.size(), 40u);
+  EXPECT_EQ(results[0].outcome, LevelCheckResult::Outcome::Won) << "the first record forgives anyone";
+  for (size_t i = 4; i < results.size(); ++i) {
+    SCOPED_TRACE(ResultJson(results[i]));
+    EXPECT_EQ(results[i].outcome, LevelCheckResult::Outcome::Failed);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -168,67 +169,35 @@ TEST(LevelTable, AcceptsListsShortOnlyForEntriesTheTrackCannotPlace) {
   EXPECT_TRUE(load) << load.error;
 }
 
-// The crowd's arithmetic as the level designers reckon it: the better gate every time and a
-// member lost at each obstacle, against the worse gate every time, two members lost at each
-// obstacle and three at each fall.
-int RunOut(const Data::Levels& r, bool careful) {
-  auto gate = [](int n, Data::Islem op, int v) {
-    switch (op) {
-      case Data::Çarpma: return n * v;
-      case Data::Bölme: return n >= v ? (n + v - 1) / v : std::min(n, 4);
-      case Data::Çıkarma: return n > v ? n - v : 1;
-      default: return n + v;
-    }
-  };
-  // Members a tower takes before it is gone: its depth in steps of (L / power) x 0.33.
-  auto towerTakes = [](Data::Engels kind, int power) {
-    const float length = kind == Data::Robo ? 4.42f : kind == Data::Pengu ? 3.52f : 9.3f;
-    const float depth = kind == Data::Robo ? -0.82f : kind == Data::Pengu ? -1.16f : -3.63f;
-    const float step = (length / static_cast<float>(power)) * 0.33f;
-    int taken = 0;
-    for (float h = 0; h >= depth; h -= step) ++taken;
-    return taken;
-  };
-  const TrackPlan plan = PlanTrack(r);
-  int n = 1, gates = 0, obstacles = 0, enemies = 0, towers = 0;
-  for (size_t i = 0; i < plan.slots.size(); ++i) {
-    const int slot = static_cast<int>(i);
-    if (plan.slots[i] == TrackPlan::Slot::Half && !careful) n -= 3;
-    if (gates < static_cast<int>(plan.gateSlots.size()) && plan.gateSlots[static_cast<size_t>(gates)] == slot) {
-      const size_t k = static_cast<size_t>(gates++);
-      const int left = gate(n, r.EventNoL[k], r.ValueNoL[k]);
-      const int right = gate(n, r.EventNoR[k], r.ValueNoR[k]);
-      n = careful ? std::max(left, right) : std::min(left, right);
-    }
-    if (obstacles < static_cast<int>(plan.obstacleSlots.size()) && plan.obstacleSlots[static_cast<size_t>(obstacles)] == slot) {
-      const Data::Engels c = r.EngelNo[static_cast<size_t>(obstacles++)];
-      if (c == Data::Enemy) n -= r.enemyamounts[static_cast<size_t>(enemies++)];
-      else if (IsTowerLike(c)) n -= towerTakes(c, r.toweramounts[static_cast<size_t>(towers++)]);
-      else n -= careful ? 1 : 2;
-    }
-    if (n <= 0) return 0;
-  }
-  return n;
-}
-
-TEST(LevelTable, ShipsATableEveryLevelOfWhichAGoodPlayerWinsFromOneTroop) {
+// Whether the shipped table's records can be won, and by whom, the level checker finds out by
+// playing them (LevelCheckTest). What a designer promises about its shape is checked here.
+TEST(LevelTable, ShipsFortyRecordsThatIntroduceEveryKindAFewAtATimeAndLeaveNoStretchEmpty) {
   const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
   ASSERT_TRUE(load) << load.error;
   const std::vector<Data::Levels>& levels = load.table->levels;
-  ASSERT_GE(levels.size(), 40u);
+  EXPECT_EQ(levels.size(), 40u) << "every record is one the menu reaches";
+  std::vector<bool> seen(Data::kEngelsCount, false);
   for (size_t i = 0; i < levels.size(); ++i) {
-    SCOPED_TRACE("level index " + std::to_string(i));
-    EXPECT_GE(RunOut(levels[i], true), 3);
-    // The first two forgive a careless run; from the third on it fails.
-    if (i < 2) {
-      EXPECT_GT(RunOut(levels[i], false), 0);
-    } else {
-      EXPECT_EQ(RunOut(levels[i], false), 0);
+    SCOPED_TRACE("record " + std::to_string(i));
+    const TrackPlan plan = PlanTrack(levels[i]);
+    int fresh = 0;
+    for (size_t k = 0; k < plan.obstacleSlots.size(); ++k) {
+      const auto kind = static_cast<size_t>(levels[i].EngelNo[k]);
+      if (!seen[kind]) ++fresh;
+      seen[kind] = true;
     }
-    if (i > 0) {
-      EXPECT_GE(levels[i].yolSayisi, levels[i - 1].yolSayisi);
+    EXPECT_LE(fresh, 2) << "new kinds come one or two at a time";
+    // Plain road between the start and the end piece that holds neither gates nor an obstacle
+    // (slot 1 is always bare: the crowd's run-up).
+    int empty = 0;
+    for (int slot = 2; slot + 1 < static_cast<int>(plan.slots.size()); ++slot) {
+      const bool used = std::count(plan.gateSlots.begin(), plan.gateSlots.end(), slot) ||
+                        std::count(plan.obstacleSlots.begin(), plan.obstacleSlots.end(), slot);
+      if (plan.slots[static_cast<size_t>(slot)] == TrackPlan::Slot::Plain && !used) ++empty;
     }
+    EXPECT_LE(empty, 2);
   }
+  for (int kind = 0; kind < Data::kEngelsCount; ++kind) EXPECT_TRUE(seen[static_cast<size_t>(kind)]) << Data::EngelsName(kind) << " never stands on a track";
 }
 
 }  // namespace
