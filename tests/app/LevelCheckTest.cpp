@@ -96,14 +96,20 @@ TEST(LevelCheck, AFixedTroopLevelPlaysEveryRecordOnceAtThatLevel) {
   EXPECT_GT(results[0].troops, 1) << "troop level 4 starts with more than one member";
 }
 
-// The shipped table as a new player meets it: every record won, the first ten quick, none long.
-TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
+std::vector<LevelCheckResult> CheckShipped(bool careless) {
   const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
-  ASSERT_TRUE(load) << load.error;
+  EXPECT_TRUE(load) << load.error;
+  if (!load) return {};
   LevelCheckSettings settings;
   settings.table = load.table;
   settings.seed = 1;
-  const auto results = CheckLevels(settings, nullptr);
+  settings.careless = careless;
+  return CheckLevels(settings, nullptr);
+}
+
+// The shipped table as a new player meets it: every record won, the first ten quick, none long.
+TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
+  const auto results = CheckShipped(false);
   ASSERT_EQ(results.size(), 40u);
   for (const LevelCheckResult& r : results) {
     SCOPED_TRACE(ResultJson(r));
@@ -115,13 +121,7 @@ TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
 
 // A careless player, who neither steers nor buys upgrades, gets stuck early.
 TEST(LevelCheck, ACarelessPlayerLosesEveryShippedRecordFromTheFifthOn) {
-  const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
-  ASSERT_TRUE(load) << load.error;
-  LevelCheckSettings settings;
-  settings.table = load.table;
-  settings.seed = 1;
-  settings.careless = true;
-  const auto results = CheckLevels(settings, nullptr);
+  const auto results = CheckShipped(true);
   ASSERT_EQ(results.size(), 40u);
   EXPECT_EQ(results[0].outcome, LevelCheckResult::Outcome::Won) << "the first record forgives anyone";
   for (size_t i = 4; i < results.size(); ++i) {
