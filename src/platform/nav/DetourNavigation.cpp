@@ -895,16 +895,14 @@ struct DetourNavigation::Impl {
     //    a turn of the carrying parent) is pushed apart, each pair by half the overlap,
     //    positions updated in place. Three passes: a push can move an agent into a third one
     //    that an earlier pass had already settled; a pass that parted nobody leaves nothing for
-    //    the next. Every pair with a moving agent is looked at once a pass, from the moving
-    //    agent that comes first in cell order; two resting agents were parted when they came to
-    //    rest.
+    //    the next. Every close pair is looked at once a pass, but for two resting agents: they
+    //    were parted when they came to rest.
     for (int pass = 0, parted = 1; pass < 3 && parted > 0; ++pass) {
       parted = 0;
       for (uint32_t e = 0; e < m; ++e) {
-        if (gRest[e]) continue;
         int seen = 0;
-        grid.ForNearPlaces(gx[e], gz[e], [&](uint32_t f) {
-          if (f != e && (gRest[f] || f > e)) parted += Correct(e, f);
+        grid.ForLaterNearPlaces(e, [&](uint32_t f) {
+          if (!gRest[e] || !gRest[f]) parted += Correct(e, f);
           return ++seen < kMaxNeighbours;
         });
       }

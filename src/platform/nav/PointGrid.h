@@ -67,6 +67,25 @@ class PointGrid {
       }
   }
 
+  // The places after place e in its own cell, then those of the four cells ahead of it (the
+  // other four meet it from their side): every close pair once, until `visit` returns false.
+  template <class Visit>
+  void ForLaterNearPlaces(uint32_t e, Visit&& visit) const {
+    static constexpr int kAhead[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t own = cellOf_[entries_[e]];
+    for (uint32_t f = e + 1; f < start_[own + 1]; ++f)
+      if (!visit(f)) return;
+    const int gx = static_cast<int>(own % static_cast<uint32_t>(nx_));
+    const int gz = static_cast<int>(own / static_cast<uint32_t>(nx_));
+    for (const auto& o : kAhead) {
+      const int x = gx + o[0], z = gz + o[1];
+      if (x < 0 || x >= nx_ || z < 0 || z >= nz_) continue;
+      const uint32_t c = static_cast<uint32_t>(z * nx_ + x);
+      for (uint32_t f = start_[c]; f < start_[c + 1]; ++f)
+        if (!visit(f)) return;
+    }
+  }
+
   // Every point in the cell of (x, z) and the eight around it, until `visit` returns false.
   template <class Visit>
   void ForNear(float x, float z, Visit&& visit) const {
