@@ -45,6 +45,9 @@ constexpr float kPartSlack = 1.05f;
 // An agent whose transform is within this (units) of where it was written last has not been
 // moved by its parent or by game code since.
 constexpr float kRestTolerance = 1e-4f;
+// An agent turns to face its way over the ground when that way has turned by more than the
+// angle of this cosine (about a degree).
+constexpr float kFacingCosine = 0.99985f;
 // Free spots lie on a triangular lattice this much wider than two radii; the search gives up
 // beyond kMaxSpotDistance (units) from where it started.
 constexpr float kSpotSpacing = 1.1f;
@@ -153,6 +156,7 @@ struct DetourNavigation::Impl {
   std::vector<Rigidbody*> body;
   std::vector<float> px, py, pz;  // last written world position (on the mesh)
   std::vector<float> vx, vz;      // steering velocity (relative to the carried frame)
+  std::vector<float> fx, fz;      // the way it was last turned to face (unit, across the ground)
   std::vector<dtPolyRef> poly;
   std::vector<uint8_t> state;     // AgentState
   size_t pendingCount = 0;
@@ -723,6 +727,8 @@ struct DetourNavigation::Impl {
     pz.push_back(0);
     vx.push_back(0);
     vz.push_back(0);
+    fx.push_back(0);
+    fz.push_back(0);
     poly.push_back(0);
     state.push_back(kOffMesh);
     a.velocity_ = {};
@@ -747,6 +753,8 @@ struct DetourNavigation::Impl {
     drop(pz);
     drop(vx);
     drop(vz);
+    drop(fx);
+    drop(fz);
     drop(poly);
     drop(state);
     if (i != last) agent[i]->slot_.value = slot;
@@ -886,6 +894,16 @@ struct DetourNavigation::Impl {
           vz[i] -= near[k].nz * excess;
         }
       }
+      // Taking out the motion toward one neighbour adds motion toward one on the other side:
+      // what is still too fast toward any of them is slowed as a whole, which keeps every one
+      // of the limits at once.
+      float scale = 1;
+      for (int k = 0; k < count; ++k) {
+        const float toward = vx[i] * near[k].nx + vz[i] * near[k].nz;
+        if (toward > near[k].allowed) scale = std::min(scale, near[k].allowed / toward);
+      }
+      vx[i] *= scale;
+      vz[i] *= scale;
     }
     for (uint32_t e = 0; e < m; ++e) {
       gcx[e] = gx[e] + vx[gi[e]] * dt;
@@ -1023,10 +1041,17 @@ struct DetourNavigation::Impl {
     const Transform* parent = t.parent();
     const ParentFrame* f = parent ? &FrameOf(*parent) : nullptr;
     t.SetLocalPosition(f ? f->toLocal.MultiplyPoint({x, y, z}) : Vector3{x, y, z});
-    // Face the way the agent goes over the ground (carry included), once it really goes.
-    if (mx * mx + mz * mz > 0.25f * dt * dt) {
-      const Quaternion facing = Quaternion::LookRotation({mx, 0, mz});
-      t.SetLocalRotation(f ? (f->inverseRotation * facing).normalized() : facing);
+    // Face the way the agent goes over the ground (carry included), once it really goes; a
+    // turn of less than about a degree since the last one is not worth a new rotation.
+    const float m2 = mx * mx + mz * mz;
+    if (m2 > 0.25f * dt * dt) {
+      const float length = std::sqrt(m2), ux = mx / length, uz = mz / length;
+      if (ux * fx[i] + uz * fz[i] < kFacingCosine) {
+        fx[i] = ux;
+        fz[i] = uz;
+        const Quaternion facing = Quaternion::LookRotation({mx, 0, mz});
+        t.SetLocalRotation(f ? (f->inverseRotation * facing).normalized() : facing);
+      }
     }
     if (frame.parent == &t) frame.parent = nullptr;  // an agent carrying agents has just moved
     px[i] = x;
