@@ -14,9 +14,11 @@
 #include "content/Presentation.h"
 #include "content/Scenes.h"
 #include "crowd/GameStart.h"
+#include "level/LevelTable.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/FigureRenderer.h"
 #include "platform/render/ParticlePool.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -166,6 +168,44 @@ TEST_F(Feedback, AMemberTakenByAHazardBurstsInItsColourWhereItStoodButNotOneAGat
   EXPECT_EQ(audio.Count("lost"), 2);
   world.Provide<Audio>(nullptr);
   world.Provide<ParticlePool>(nullptr);
+}
+
+// The example levels of docs/scenarios, run unsteered from PLAY with a recording audio device:
+// each cue of the run is heard when its moment comes, and only then.
+TEST(RunCues, AFightATowerAndTheThrowAreEachHeardWhenTheyHappen) {
+  struct Case {
+    const char* levels;
+    int fights, throws;
+    bool sinks;
+  };
+  for (const Case c : {Case{"fight-levels.json", 1, 1, false}, Case{"tower-levels.json", 0, 1, true}}) {
+    SCOPED_TRACE(c.levels);
+    const LevelTableLoad load = LoadLevelTable(std::string(TROOPDASH_SOURCE_DIR) + "/docs/scenarios/" + c.levels);
+    ASSERT_TRUE(load) << load.error;
+    EngineSettings settings;
+    settings.store = SqliteStore::InMemory();
+    settings.levelTable = load.table;
+    std::string error;
+    auto engine = Engine::Create(std::move(settings), error);
+    ASSERT_TRUE(engine) << error;
+    HeardAudio audio;
+    World& world = engine->world();
+    world.Provide<Audio>(&audio);
+    StoredSettings::WriteInt(keys::TroopLevel, 30);
+    engine->Launch(kLevelScene);
+    engine->Frame(1.0f / 60);
+    world.Find("/GameStart")->GetComponent<GameStart>()->TapToGo();
+    int sinksSeen = 0;
+    for (int frame = 0; frame < 40 * 60 && audio.Count("throw") == 0; ++frame) {
+      engine->Frame(1.0f / 60);
+      sinksSeen = audio.Count("sink");
+    }
+    EXPECT_EQ(audio.Count("fight"), c.fights);
+    EXPECT_EQ(audio.Count("throw"), c.throws) << "the crowd reaches the finish";
+    EXPECT_EQ(sinksSeen > 1, c.sinks) << "a tower grinds down step by step";
+    EXPECT_GT(audio.Count("lost"), 0) << "members are lost to the enemies or the tower";
+    world.Provide<Audio>(nullptr);
+  }
 }
 
 // The game's own level 1, played by the bot from the start screen to the results.
