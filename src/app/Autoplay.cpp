@@ -201,30 +201,30 @@ float Autoplay::GateTargetX(float originX, float originZ, int troops, float& gat
       fightZ = z;
       break;
     }
-  std::vector<std::pair<const GatePair*, int>> ahead;  // pair, and its gate events read now
+  std::vector<const GatePair*> ahead;
   for (const GatePair& pair : plan_.pairs)
     if (pair.z > originZ + 0.3f && (ahead.empty() || pair.z < fightZ) && ahead.size() < kMaxLookedPairs)
-      ahead.push_back({&pair, 0});
+      ahead.push_back(&pair);
   gateZ = std::numeric_limits<float>::max();
-  if (ahead.empty() || ahead.front().first->z > originZ + kLookAhead) return originX;
-  gateZ = ahead.front().first->z;
+  if (ahead.empty() || ahead.front()->z > originZ + kLookAhead) return originX;
+  gateZ = ahead.front()->z;
   int best = -1, bestSide = 0;
   float bestShift = 0;
   for (unsigned choice = 0; choice < (1u << ahead.size()); ++choice) {
     int n = troops;
     for (size_t k = 0; k < ahead.size(); ++k) {
-      const CheckZone* zone = ahead[k].first->gates[(choice >> k) & 1].zone.get();
+      const CheckZone* zone = ahead[k]->gates[(choice >> k) & 1].zone.get();
       if (zone) n = After(zone->Event, zone->Value, n);
     }
     const int side = static_cast<int>(choice & 1);
-    const float shift = std::fabs(ahead.front().first->gates[side].x - originX);
+    const float shift = std::fabs(ahead.front()->gates[side].x - originX);
     if (n > best || (n == best && shift < bestShift)) {
       best = n;
       bestSide = side;
       bestShift = shift;
     }
   }
-  return std::clamp(ahead.front().first->gates[bestSide].x, -2.0f, 2.0f);
+  return std::clamp(ahead.front()->gates[bestSide].x, -2.0f, 2.0f);
 }
 
 // The lane that leaves the fewest members in the hazards' reach before `beforeZ`: what a

@@ -96,6 +96,14 @@ TEST(LevelCheck, AFixedTroopLevelPlaysEveryRecordOnceAtThatLevel) {
   EXPECT_GT(results[0].troops, 1) << "troop level 4 starts with more than one member";
 }
 
+// The shipped table is played in full once, by the optimised build: the same runs under the
+// sanitizers take ten times as long and cover nothing the small tables above do not.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::vector<LevelCheckResult> CheckShipped(bool careless) {
   const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
   EXPECT_TRUE(load) << load.error;
@@ -109,6 +117,7 @@ std::vector<LevelCheckResult> CheckShipped(bool careless) {
 
 // The shipped table as a new player meets it: every record won, the first ten quick, none long.
 TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
+  if (kSanitized) GTEST_SKIP() << "played by the optimised build";
   const auto results = CheckShipped(false);
   ASSERT_EQ(results.size(), 40u);
   for (const LevelCheckResult& r : results) {
@@ -121,6 +130,7 @@ TEST(LevelCheck, ANewPlayerWinsEveryShippedRecordInTime) {
 
 // A careless player, who neither steers nor buys upgrades, gets stuck early.
 TEST(LevelCheck, ACarelessPlayerLosesEveryShippedRecordFromTheFifthOn) {
+  if (kSanitized) GTEST_SKIP() << "played by the optimised build";
   const auto results = CheckShipped(true);
   ASSERT_EQ(results.size(), 40u);
   EXPECT_EQ(results[0].outcome, LevelCheckResult::Outcome::Won) << "the first record forgives anyone";
