@@ -25,8 +25,8 @@ sanitize: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE slow
 
-# The bot plays every shipped level in one run under both sanitizers; fails on any sanitizer
-# report or when resident memory after the last level is more than 10 % above the first.
+# The bot plays every shipped level, twice, under both sanitizers; fails on any sanitizer
+# report or when memory at the end of the second pass is more than 10 % above the first.
 soak: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTROOPDASH_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS) --target bench_soak
