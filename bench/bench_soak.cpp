@@ -8,12 +8,14 @@
 // bigger levels need (the physics world keeps the capacity its largest crowd asked for, the
 // allocator keeps freed pages), so the first level shows where a run starts and the end of the
 // first pass where it settles; the check is that the second pass ends within 10 % of the first:
-// a run that keeps what it no longer needs grows again. Under AddressSanitizer the resident set
-// mostly measures the quarantine of freed blocks (up to 256 MB, filling as the run goes), so
-// the check compares the live heap the sanitizer reports instead; the resident set is shown
-// beside it.
+// a run that keeps what it no longer needs grows again. What is compared is the live heap (the
+// bytes allocated and not freed), with the resident set shown beside it: the resident set also
+// counts what the allocator keeps of freed memory (glibc's fragments grow it a little with every
+// pass) and, under AddressSanitizer, the quarantine of freed blocks (up to 256 MB).
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -52,12 +54,13 @@ double ResidentMegabytes() {
   return kb / 1024;
 }
 
-// What the check compares: the live heap under AddressSanitizer, else the resident set.
+// What the check compares: the live heap, as the sanitizer's allocator or glibc's counts it.
 double CheckedMegabytes() {
 #ifdef TROOPDASH_ASAN
   return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024 * 1024);
 #else
-  return ResidentMegabytes();
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
 #endif
 }
 
@@ -77,7 +80,7 @@ Pass PlayEveryLevel(const std::shared_ptr<const Data>& table, int pass) {
     const double checked = CheckedMegabytes(), resident = ResidentMegabytes();
     if (p.levels == 1) p.firstChecked = checked, p.firstResident = resident;
     p.lastChecked = checked, p.lastResident = resident;
-    std::fprintf(stderr, "soak: pass %d, level %d of %d %s, %.1f MB checked, %.1f MB resident\n", pass, p.levels, total,
+    std::fprintf(stderr, "soak: pass %d, level %d of %d %s, %.1f MB live heap, %.1f MB resident\n", pass, p.levels, total,
                  result.outcome == LevelCheckResult::Outcome::Won ? "won" : "lost", checked, resident);
   });
   return p;
@@ -94,12 +97,15 @@ void BM_SoakEveryShippedLevel(benchmark::State& state) {
     const Pass second = PlayEveryLevel(load.table, 2);
     const double growth = first.lastChecked > 0 ? (second.lastChecked - first.lastChecked) / first.lastChecked * 100 : 0;
     std::fprintf(stderr,
-                 "soak: %.1f MB after the first level, %.1f MB after the last, %.1f MB after the last of the second pass "
-                 "(%+.1f %%); resident %.1f, %.1f and %.1f MB\n",
+                 "soak: live heap %.1f MB after the first level, %.1f MB after the last, %.1f MB after the last of the "
+                 "second pass (%+.1f %%); resident %.1f, %.1f and %.1f MB\n",
                  first.firstChecked, first.lastChecked, second.lastChecked, growth, first.firstResident,
                  first.lastResident, second.lastResident);
     state.counters["levels"] = first.levels;
     state.counters["won"] = first.won;
+    state.counters["rss_first_level_MB"] = first.firstResident;
+    state.counters["rss_pass1_end_MB"] = first.lastResident;
+    state.counters["rss_pass2_end_MB"] = second.lastResident;
     state.counters["first_level_MB"] = first.firstChecked;
     state.counters["pass1_end_MB"] = first.lastChecked;
     state.counters["pass2_end_MB"] = second.lastChecked;
@@ -107,7 +113,7 @@ void BM_SoakEveryShippedLevel(benchmark::State& state) {
     const int total = static_cast<int>(load.table->levels.size());
     if (first.levels != total || second.levels != total) state.SkipWithError("the bot did not reach the last level");
     else if (growth > kAllowedGrowthPercent)
-      state.SkipWithError(("memory grew " + std::to_string(growth) + " % from the end of the first pass to the end of the second").c_str());
+      state.SkipWithError(("the live heap grew " + std::to_string(growth) + " % from the end of the first pass to the end of the second").c_str());
   }
 }
 BENCHMARK(BM_SoakEveryShippedLevel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
