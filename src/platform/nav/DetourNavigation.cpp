@@ -170,6 +170,11 @@ struct DetourNavigation::Impl {
   std::vector<uint32_t> gi;
   std::vector<float> gx, gz, gr, gcx, gcz;
   std::vector<uint8_t> gRest;
+  // The pairs of grid places the overlap correction looks at, in its order.
+  struct ClosePair {
+    uint32_t e, f;
+  };
+  std::vector<ClosePair> closePairs;
   // The placement of the last parent seen: the members of a crowd share one, and nothing
   // moves it while the agents move.
   struct ParentFrame {
@@ -915,15 +920,23 @@ struct DetourNavigation::Impl {
     //    that an earlier pass had already settled; a pass that parted nobody leaves nothing for
     //    the next. Every close pair is looked at once a pass, but for two resting agents: they
     //    were parted when they came to rest.
-    for (int pass = 0, parted = 1; pass < 3 && parted > 0; ++pass) {
+    //    The grid is that of the start positions, so every pass looks at the same pairs in
+    //    the same order: the first one notes them for the others.
+    closePairs.clear();
+    int parted = 0;
+    for (uint32_t e = 0; e < m; ++e) {
+      int seen = 0;
+      grid.ForLaterNearPlaces(e, [&](uint32_t f) {
+        if (!gRest[e] || !gRest[f]) {
+          closePairs.push_back({e, f});
+          parted += Correct(e, f);
+        }
+        return ++seen < kMaxNeighbours;
+      });
+    }
+    for (int pass = 1; pass < 3 && parted > 0; ++pass) {
       parted = 0;
-      for (uint32_t e = 0; e < m; ++e) {
-        int seen = 0;
-        grid.ForLaterNearPlaces(e, [&](uint32_t f) {
-          if (!gRest[e] || !gRest[f]) parted += Correct(e, f);
-          return ++seen < kMaxNeighbours;
-        });
-      }
+      for (const ClosePair& p : closePairs) parted += Correct(p.e, p.f);
     }
 
     // 5. Surface constraint and write-back, for every agent that moved or was pushed.
@@ -949,12 +962,19 @@ struct DetourNavigation::Impl {
     vz[i] += nx * side * toward;
   }
 
-  // Parts the agents at grid places e and f if they overlap; true if it did.
+  // Parts the agents at grid places e and f if they overlap; true if it did. Most close pairs
+  // do not overlap: that answer is kept small enough to be worked out where it is asked.
   bool Correct(uint32_t e, uint32_t f) {
-    float dx = gcx[f] - gcx[e], dz = gcz[f] - gcz[e];
+    const float dx = gcx[f] - gcx[e], dz = gcz[f] - gcz[e];
     const float reach = gr[e] + gr[f];
     const float d2 = dx * dx + dz * dz;
     if (d2 >= reach * reach) return false;
+    Part(e, f, dx, dz, d2, reach);
+    return true;
+  }
+
+  // Pushes apart the overlapping agents at grid places e and f, (dx, dz) from e to f.
+  void Part(uint32_t e, uint32_t f, float dx, float dz, float d2, float reach) {
     float d = std::sqrt(d2);
     if (d < 1e-5f) {
       // Two agents on one spot: part them along a direction fixed by their slots.
@@ -983,7 +1003,6 @@ struct DetourNavigation::Impl {
     gcz[e] += ez;
     gcx[f] += fx;
     gcz[f] += fz;
-    return true;
   }
 
   // When the agent at grid place e pushed by (px, pz) would go beyond a wall, keeps only the

@@ -59,12 +59,14 @@ class PointGrid {
   void ForNearPlaces(float x, float z, Visit&& visit) const {
     const int gx = static_cast<int>(std::floor((x - minX_) / cell_));
     const int gz = static_cast<int>(std::floor((z - minZ_) / cell_));
-    for (int cz = std::max(0, gz - 1); cz <= std::min(nz_ - 1, gz + 1); ++cz)
-      for (int cx = std::max(0, gx - 1); cx <= std::min(nx_ - 1, gx + 1); ++cx) {
-        const uint32_t c = static_cast<uint32_t>(cz * nx_ + cx);
-        for (uint32_t e = start_[c]; e < start_[c + 1]; ++e)
-          if (!visit(e)) return;
-      }
+    const int x0 = std::max(0, gx - 1), x1 = std::min(nx_ - 1, gx + 1);
+    if (x0 > x1) return;
+    // The cells of one row follow each other in the entries: one run per row.
+    for (int cz = std::max(0, gz - 1); cz <= std::min(nz_ - 1, gz + 1); ++cz) {
+      const uint32_t row = static_cast<uint32_t>(cz * nx_);
+      for (uint32_t e = start_[row + static_cast<uint32_t>(x0)], end = start_[row + static_cast<uint32_t>(x1) + 1]; e < end; ++e)
+        if (!visit(e)) return;
+    }
   }
 
   // The places after place e in its own cell, then those of the four cells ahead of it (the

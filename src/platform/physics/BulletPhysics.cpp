@@ -129,7 +129,6 @@ struct BulletPhysics::Impl {
   struct ColliderRec {
     Collider* collider = nullptr;
     uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
-    Rigidbody* body = nullptr;
     const Transform* parentSeen = nullptr;
     // Static scenery only: its Bullet object.
     std::unique_ptr<btCollisionShape> shape;
@@ -138,17 +137,23 @@ struct BulletPhysics::Impl {
     Matrix4x4 placed;
     PoseChain sceneryPose;  // as the static object was last placed
     LocalShape sceneryShape;
-    // The contact pass: the world shape, and what it was computed from.
-    overlap::WorldShape world;
+    // The contact pass: what the world shape was computed from.
     PoseChain contactPose;
     LocalShape contactShape;
-    bool trigger = false;
-    bool waiting = false;     // its body waits to be placed by its navigation agent
     bool relinked = true;     // new, or its body changed: looked at again whatever its pose
-    uint32_t movedStep = 0;   // the contact step in which its world shape last changed
     // Its place in the contact grid: the cells it covers, or the list of big colliders.
     bool inGrid = false, big = false, listedAsTrigger = false;
     int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+  };
+  // What the contact pass reads of every collider it passes, by slot beside `colliders`: a
+  // few cache lines where the whole record is many.
+  struct Contact {
+    overlap::WorldShape world;
+    Rigidbody* body = nullptr;
+    const GameObject* object = nullptr;
+    uint32_t movedStep = 0;  // the contact step in which its world shape last changed
+    bool trigger = false;
+    bool waiting = false;    // its body waits to be placed by its navigation agent
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -172,6 +177,7 @@ struct BulletPhysics::Impl {
   btDiscreteDynamicsWorld bullet{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<ColliderRec> colliders;
+  std::vector<Contact> contacts;
   std::vector<BodyRec> bodies;
   uint32_t nextId = 1;
 
@@ -207,9 +213,12 @@ struct BulletPhysics::Impl {
     ColliderRec rec;
     rec.collider = &c;
     rec.id = nextId++;
-    rec.body = c.attachedRigidbody();
     rec.parentSeen = c.transform().parent();
     colliders.push_back(std::move(rec));
+    Contact contact;
+    contact.body = c.attachedRigidbody();
+    contact.object = &c.gameObject();
+    contacts.push_back(contact);
   }
 
   void RemoveCollider(Collider& c) {
@@ -222,10 +231,12 @@ struct BulletPhysics::Impl {
     if (static_cast<uint32_t>(slot) != last) {
       Unlist(last);
       colliders[slot] = std::move(colliders.back());
+      contacts[slot] = contacts.back();
       colliders[slot].collider->slot_.value = slot;
       List(static_cast<uint32_t>(slot));
     }
     colliders.pop_back();
+    contacts.pop_back();
     c.slot_.value = -1;
   }
 
@@ -256,7 +267,7 @@ struct BulletPhysics::Impl {
     for (Collider* c : object.GetComponents<Collider>()) {
       const int slot = c->slot_.value;
       if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != c) continue;
-      colliders[slot].body = c->attachedRigidbody();
+      contacts[slot].body = c->attachedRigidbody();
       colliders[slot].parentSeen = c->transform().parent();
       colliders[slot].relinked = true;
     }
@@ -375,18 +386,20 @@ struct BulletPhysics::Impl {
 
   // A collider moved under another parent may belong to another body now.
   void RefreshBodyLinks() {
-    for (ColliderRec& c : colliders) {
+    for (size_t slot = 0; slot < colliders.size(); ++slot) {
+      ColliderRec& c = colliders[slot];
       const Transform* parent = c.collider->transform().parent();
       if (parent == c.parentSeen) continue;
       c.parentSeen = parent;
-      c.body = c.collider->attachedRigidbody();
+      contacts[slot].body = c.collider->attachedRigidbody();
       c.relinked = true;
     }
   }
 
   void SyncScenery() {
-    for (ColliderRec& c : colliders) {
-      const bool scenery = !c.collider->isTrigger() && c.body == nullptr;
+    for (size_t slot = 0; slot < colliders.size(); ++slot) {
+      ColliderRec& c = colliders[slot];
+      const bool scenery = !c.collider->isTrigger() && contacts[slot].body == nullptr;
       if (!scenery) {
         if (c.object) {
           bullet.removeCollisionObject(c.object.get());
@@ -435,18 +448,20 @@ struct BulletPhysics::Impl {
 
   static int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
 
-  static bool MayPair(const ColliderRec& p, const ColliderRec& q) {
+  static bool MayPair(const Contact& p, const Contact& q) {
     if (!p.trigger && !q.trigger) return false;
     if (p.waiting || q.waiting) return false;
     if (!p.body && !q.body) return false;
     if (p.body == q.body) return false;  // two colliders of one body
-    return &p.collider->gameObject() != &q.collider->gameObject();
+    return p.object != q.object;
   }
 
   void TestPair(uint32_t i, uint32_t j) {
+    const Contact& pc = contacts[i];
+    const Contact& qc = contacts[j];
+    if (!overlap::BoundsOverlap(pc.world, qc.world) || !MayPair(pc, qc) || !overlap::Overlap(pc.world, qc.world)) return;
     const ColliderRec& p = colliders[i];
     const ColliderRec& q = colliders[j];
-    if (!MayPair(p, q) || !overlap::Overlap(p.world, q.world)) return;
     const bool ordered = p.id < q.id;
     const uint64_t lo = ordered ? p.id : q.id, hi = ordered ? q.id : p.id;
     found.push_back({(lo << 32) | hi, ordered ? p.collider : q.collider, ordered ? q.collider : p.collider});
@@ -462,7 +477,7 @@ struct BulletPhysics::Impl {
   void List(uint32_t slot) {
     ColliderRec& c = colliders[slot];
     c.inGrid = true;
-    c.listedAsTrigger = c.trigger;
+    c.listedAsTrigger = contacts[slot].trigger;
     if (c.big) {
       bigColliders.push_back(slot);
       return;
@@ -470,7 +485,7 @@ struct BulletPhysics::Impl {
     for (int64_t x = c.x0; x <= c.x1; ++x)
       for (int64_t z = c.z0; z <= c.z1; ++z) {
         GridCell& cell = grid[CellKey(x, z)];
-        (c.trigger ? cell.triggers : cell.others).push_back(slot);
+        (c.listedAsTrigger ? cell.triggers : cell.others).push_back(slot);
       }
   }
 
@@ -500,10 +515,11 @@ struct BulletPhysics::Impl {
   // Moves a collider whose world shape changed to the cells it covers now.
   void Relist(uint32_t slot) {
     ColliderRec& c = colliders[slot];
-    const int64_t x0 = CellOf(c.world.min.x), x1 = CellOf(c.world.max.x);
-    const int64_t z0 = CellOf(c.world.min.z), z1 = CellOf(c.world.max.z);
+    const Contact& contact = contacts[slot];
+    const int64_t x0 = CellOf(contact.world.min.x), x1 = CellOf(contact.world.max.x);
+    const int64_t z0 = CellOf(contact.world.min.z), z1 = CellOf(contact.world.max.z);
     const bool big = (x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerCollider;
-    if (c.inGrid && c.trigger == c.listedAsTrigger && big == c.big && (big || (x0 == c.x0 && x1 == c.x1 && z0 == c.z0 && z1 == c.z1)))
+    if (c.inGrid && contact.trigger == c.listedAsTrigger && big == c.big && (big || (x0 == c.x0 && x1 == c.x1 && z0 == c.z0 && z1 == c.z1)))
       return;
     Unlist(slot);
     c.big = big;
@@ -528,23 +544,24 @@ struct BulletPhysics::Impl {
     Matrix4x4 parentMatrix;
     for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
       ColliderRec& c = colliders[slot];
+      Contact& contact = contacts[slot];
       const Transform& t = c.collider->transform();
       const LocalShape local = LocalShapeOf(*c.collider);
-      const bool waiting = c.body && c.body->awaitingPlacement();
-      if (!c.relinked && waiting == c.waiting && local == c.contactShape && c.contactPose.Same(t)) continue;
+      const bool waiting = contact.body && contact.body->awaitingPlacement();
+      if (!c.relinked && waiting == contact.waiting && local == c.contactShape && c.contactPose.Same(t)) continue;
       c.relinked = false;
-      c.waiting = waiting;
+      contact.waiting = waiting;
       c.contactShape = local;
       c.contactPose.Remember(t);
-      c.trigger = local.trigger;
+      contact.trigger = local.trigger;
       const Transform* parent = t.parent();
       if (parent && parent != lastParent) {
         lastParent = parent;
         parentMatrix = parent->localToWorldMatrix();
       }
       const Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-      c.world = WorldShapeOf(*c.collider, parent ? parentMatrix * m : m);
-      c.movedStep = contactStep;
+      contact.world = WorldShapeOf(*c.collider, parent ? parentMatrix * m : m);
+      contact.movedStep = contactStep;
       moved.push_back(slot);
       Relist(slot);
     }
@@ -555,7 +572,7 @@ struct BulletPhysics::Impl {
   void TestAround(uint32_t slot) {
     const ColliderRec& c = colliders[slot];
     auto consider = [&](uint32_t other) {
-      if (other == slot || (other < slot && colliders[other].movedStep == contactStep)) return;
+      if (other == slot || (other < slot && contacts[other].movedStep == contactStep)) return;
       TestPair(slot, other);
     };
     if (c.big) {
@@ -567,13 +584,13 @@ struct BulletPhysics::Impl {
         const auto it = grid.find(CellKey(x, z));
         if (it == grid.end()) continue;
         for (uint32_t other : it->second.triggers) consider(other);
-        if (c.trigger)
+        if (contacts[slot].trigger)
           for (uint32_t other : it->second.others) consider(other);
       }
     for (uint32_t other : bigColliders) consider(other);
   }
 
-  bool Unmoved(const Collider* c) const { return colliders[static_cast<size_t>(c->slot_.value)].movedStep != contactStep; }
+  bool Unmoved(const Collider* c) const { return contacts[static_cast<size_t>(c->slot_.value)].movedStep != contactStep; }
 
   void FindOverlaps() {
     ++contactStep;

@@ -37,8 +37,9 @@ class Component {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults note that they ran: the frame loop then leaves the component out.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -83,6 +84,8 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool dying_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 template <class Self>

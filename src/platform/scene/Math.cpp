@@ -165,14 +165,18 @@ Matrix4x4 Matrix4x4::inverseAffine() const {
   return r;
 }
 
+// Each element is 0 + a(row, 0) b(0, col) + … + a(row, 3) b(3, col), summed in that order;
+// a column of the result is worked out as four lanes at once (the storage is by column).
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
   Matrix4x4 r;
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.at(row, k) * b.at(k, col);
-      r.at(row, col) = sum;
-    }
+  for (int col = 0; col < 4; ++col) {
+    const float* bc = &b.m[col * 4];
+    float sum[4];
+    for (int row = 0; row < 4; ++row) sum[row] = 0.0f + a.m[row] * bc[0];
+    for (int k = 1; k < 4; ++k)
+      for (int row = 0; row < 4; ++row) sum[row] += a.m[k * 4 + row] * bc[k];
+    for (int row = 0; row < 4; ++row) r.m[col * 4 + row] = sum[row];
+  }
   return r;
 }
 

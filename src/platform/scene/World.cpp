@@ -119,6 +119,8 @@ void World::DontDestroyOnLoad(GameObject& object) { object.transform_.root().own
 
 void World::Attached(Component& component) {
   components_.push_back(&component);
+  updating_.push_back(&component);
+  lateUpdating_.push_back(&component);
   if (!component.owner_->activeInHierarchy_) return;  // Awake waits for the first activation
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(&component);
@@ -219,6 +221,8 @@ void World::FlushDestroyed() {
   }
   auto dying = [](const Component* c) { return c->dying_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dying), updating_.end());
+  lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), dying), lateUpdating_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
   pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dying), pendingAwake_.end());
   // Only now, with no list left pointing at them, are the objects freed.
@@ -391,20 +395,33 @@ void World::RunFixedSteps() {
   }
 }
 
+// Components created by a handler join the list behind the count taken here: they first run
+// in the next frame. A component whose handler turned out to be the empty default leaves the
+// list after the loop, the others keep their order.
 void World::RunUpdates() {
-  const size_t count = components_.size();
+  const size_t count = updating_.size();
+  bool empty = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) c->Update();
+    Component* c = updating_[i];
+    if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    c->Update();
+    empty |= c->noUpdate_;
   }
+  if (empty) updating_.erase(std::remove_if(updating_.begin(), updating_.end(), [](const Component* c) { return c->noUpdate_; }), updating_.end());
 }
 
 void World::RunLateUpdates() {
-  const size_t count = components_.size();
+  const size_t count = lateUpdating_.size();
+  bool empty = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) c->LateUpdate();
+    Component* c = lateUpdating_[i];
+    if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    c->LateUpdate();
+    empty |= c->noLateUpdate_;
   }
+  if (empty)
+    lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), [](const Component* c) { return c->noLateUpdate_; }),
+                        lateUpdating_.end());
 }
 
 bool World::gameHeld() const {

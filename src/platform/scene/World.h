@@ -204,6 +204,9 @@ class World {
   std::vector<GameObject*> templates_;
   // Every live component in creation order: the order of Update and LateUpdate.
   std::vector<Component*> components_;
+  // The components in creation order, less those whose class keeps the empty Update (or
+  // LateUpdate): most components of a crowd have only one of the two, or neither.
+  std::vector<Component*> updating_, lateUpdating_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;
   int batchDepth_ = 0;
