@@ -873,20 +873,27 @@ struct DetourNavigation::Impl {
       float allowed;  // units per second the agent may close in on it
     };
     Neighbour near[kMaxNeighbours];
+    uint32_t close[kMaxNeighbours];
     for (uint32_t e = 0; e < m; ++e) {
       if (gRest[e]) continue;
       const uint32_t i = gi[e];
+      // The places within reach first, without a branch on each (which way it goes is
+      // anybody's guess), then their figures.
       int seen = 0, count = 0;
       grid.ForNearPlaces(gx[e], gz[e], [&](uint32_t f) {
         if (f == e) return true;
         const float nx = gx[f] - gx[e], nz = gz[f] - gz[e];
         const float d2 = nx * nx + nz * nz, reach = gr[e] + gr[f];
-        if (d2 < (reach + reachMargin) * (reach + reachMargin) && d2 > 1e-10f) {
-          const float d = std::sqrt(d2);
-          near[count++] = {nx / d, nz / d, std::max(0.0f, d - reach) * 0.5f / dt};
-        }
+        close[count] = f;
+        count += (d2 < (reach + reachMargin) * (reach + reachMargin)) & (d2 > 1e-10f);
         return ++seen < kMaxNeighbours;
       });
+      for (int k = 0; k < count; ++k) {
+        const uint32_t f = close[k];
+        const float nx = gx[f] - gx[e], nz = gz[f] - gz[e];
+        const float d = std::sqrt(nx * nx + nz * nz), reach = gr[e] + gr[f];
+        near[k] = {nx / d, nz / d, std::max(0.0f, d - reach) * 0.5f / dt};
+      }
       for (int k = 0; k < count; ++k) {
         const float toward = vx[i] * near[k].nx + vz[i] * near[k].nz;
         if (toward > near[k].allowed) Sidestep(i, near[k].nx, near[k].nz, toward - near[k].allowed);

@@ -13,14 +13,19 @@ namespace td {
 
 class PoseChain {
  public:
-  // True when nothing from `t` up to its root changed since Remember(t).
-  bool Same(const Transform& t) const {
+  // True when nothing from `t` up to its root changed since Remember(t). A transform whose
+  // change count is the one seen is not compared: while the object lives, so do the parents
+  // it kept, so the same count on every level is the same chain.
+  bool Same(const Transform& t) {
     const Transform* at = &t;
     for (int k = 0; k < count_; ++k) {
-      const Level& l = level_[static_cast<size_t>(k)];
-      if (at != l.transform || at->localPosition() != l.position || at->localRotation() != l.rotation ||
-          at->localScale() != l.scale)
-        return false;
+      Level& l = level_[static_cast<size_t>(k)];
+      if (at != l.transform) return false;
+      if (at->version() != l.version) {
+        if (at->localPosition() != l.position || at->localRotation() != l.rotation || at->localScale() != l.scale)
+          return false;
+        l.version = at->version();  // set again to what it was
+      }
       at = at->parent();
     }
     return count_ >= 0 && at == nullptr;
@@ -33,7 +38,7 @@ class PoseChain {
         count_ = -1;
         return;
       }
-      level_[static_cast<size_t>(count_++)] = {at, at->localPosition(), at->localRotation(), at->localScale()};
+      level_[static_cast<size_t>(count_++)] = {at, at->version(), at->localPosition(), at->localRotation(), at->localScale()};
     }
   }
 
@@ -43,6 +48,7 @@ class PoseChain {
   static constexpr int kLevels = 8;
   struct Level {
     const Transform* transform = nullptr;
+    uint32_t version = 0;
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;

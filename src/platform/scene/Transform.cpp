@@ -10,7 +10,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
@@ -18,7 +18,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+  SetLocalRotation(parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -27,7 +27,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::Rotate(Vector3 localAxis, float degrees) {
   // Normalising rescales only: the sign the orientation carries is left as the turns made it.
-  localRotation_ = (localRotation_ * Quaternion::AngleAxis(degrees, localAxis)).normalized();
+  SetLocalRotation((localRotation_ * Quaternion::AngleAxis(degrees, localAxis)).normalized());
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -63,6 +63,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     detachFrom(world.roots_);
   }
   parent_ = parent;
+  ++version_;
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (!owner_->isTemplate()) {

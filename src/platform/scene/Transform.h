@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the ordered list of its children. World placement is derived from the parents on demand.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,20 +23,29 @@ class Transform {
   Vector3 position() const;
   void SetPosition(Vector3 world);
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 local) { localPosition_ = local; }
+  void SetLocalPosition(Vector3 local) {
+    localPosition_ = local;
+    ++version_;
+  }
 
   Quaternion rotation() const;
   void SetRotation(Quaternion world);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion local) { localRotation_ = local; }
+  void SetLocalRotation(Quaternion local) {
+    localRotation_ = local;
+    ++version_;
+  }
   // Degrees in [0, 360), applied z, then x, then y.
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  void SetLocalScale(Vector3 scale) {
+    localScale_ = scale;
+    ++version_;
+  }
   // Product of the scales up the hierarchy (exact while no parent shears it).
   Vector3 lossyScale() const;
 
@@ -62,6 +72,10 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& root();
 
+  // Counts the changes of the local placement and of the parent: the same count means the
+  // same placement relative to the same parent (a change back to equal values counts too).
+  uint32_t version() const { return version_; }
+
  private:
   friend class World;
   friend class GameObject;
@@ -72,6 +86,7 @@ class Transform {
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  uint32_t version_ = 0;
 };
 
 }  // namespace td

@@ -76,6 +76,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent,
   clone.transform_.localPosition_ = original.transform_.localPosition_;
   clone.transform_.localRotation_ = original.transform_.localRotation_;
   clone.transform_.localScale_ = original.transform_.localScale_;
+  ++clone.transform_.version_;
   map[original.id_.index] = clone.id_;
   for (const Transform* child : original.transform_.children_) CloneTree(child->gameObject(), &clone, map);
   return clone;
@@ -96,6 +97,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
   clone.transform_.localPosition_ = position;
   clone.transform_.localRotation_ = rotation;
   clone.transform_.localScale_ = original.transform_.lossyScale();
+  ++clone.transform_.version_;
   cloneMap_ = &map;
   CopyComponents(original, clone);
   cloneMap_ = nullptr;
