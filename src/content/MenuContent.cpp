@@ -27,6 +27,7 @@ namespace {
 // from y = 200 to 600 holds no button: a swipe there always reaches the game.
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.72f};
+constexpr Color kCard{0.06f, 0.08f, 0.18f, 1};
 constexpr Color kPlate{0.16f, 0.20f, 0.36f, 0.94f};
 constexpr Color kUpgrade{0.99f, 0.69f, 0.16f, 1};
 constexpr Color kRetry{0.26f, 0.62f, 1.0f, 1};
@@ -241,33 +242,44 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
   AddImage(finished, kShade, 0, Image::Shape::Rect, false);
   menu.Finishedp = finished;
 
-  GameObject& plate = Node(world, finished, "Image", 360, 330, 580, 150);
+  // Top to bottom: the title, the arc of coins that the bonus brings out, the award with its
+  // coin, the counter, the bonus button and the next button, none over another. The award's coin
+  // and the counter's coin stand at the right of their numbers, one above the other, so the
+  // coins flying between them never cross a digit.
+  GameObject& plate = Node(world, finished, "Image", 360, 300, 580, 150);
   AddImage(plate, kAdGreen, 40, Image::Shape::Rect, false);
   AddText(Node(world, plate, "Text", 290, 75, 560, 100), "LEVEL COMPLETE", 54, kWhite, false);
   GameObject& star = Node(world, plate, "Image1", 290, -20, 90, 90);
   Image& starImage = AddImage(star, palette::kGold, 0, Image::Shape::Icon, false);
   starImage.icon = "\xE2\x98\x85";  // a star
 
-  AddText(Node(world, finished, "Scoretxt", 330, 520, 400, 110), "+0", 96, palette::kGold, false);
-  CoinIcon(world, finished, "coin", 560, 520, 80, false);
+  // A card under the award and the counter, so the bonus zones' labels behind the panel do not
+  // run into their digits; it shows and hides with the panel's shade.
+  GameObject& card = Node(world, finished, "card", 360, 612, 540, 280);
+  AddImage(card, kCard, 40, Image::Shape::Rect, false);
+  card.AddComponent<ShowWith>();
+  AddText(Node(world, finished, "Scoretxt", 320, 545, 360, 110), "+0", 96, palette::kGold, false);
+  CoinIcon(world, finished, "coin", 565, 545, 80, false);
 
-  GameObject& money = Node(world, finished, "MyMoney", 360, 660, 300, 80);
+  GameObject& money = Node(world, finished, "MyMoney", 360, 690, 300, 80);
   AddImage(money, kPlate, 40, Image::Shape::Rect, false);
-  CoinIcon(world, money, "Coin", 50, 40, 56, false);
-  AddText(Node(world, money, "MyCoins", 170, 40, 200, 70), "0", 44, kWhite, false);
+  CoinIcon(world, money, "Coin", 250, 40, 56, false);
+  AddText(Node(world, money, "MyCoins", 100, 40, 170, 70), "0", 44, kWhite, false);
 
-  GameObject& bonus = FaceButton(world, finished, "getbonus", 360, 830, 400, 130, kUpgrade, "x5", 64, false);
+  GameObject& bonus = FaceButton(world, finished, "getbonus", 360, 850, 400, 130, kUpgrade, "x5", 64, false);
   AddButton(bonus, menu, &MainMenu::GetBonus, false);
 
-  GameObject& next = Node(world, finished, "Nextlvl", 360, 1000, 300, 90);
+  GameObject& next = Node(world, finished, "Nextlvl", 360, 1020, 300, 90);
   AddText(next, "NEXT  \xC2\xBB", 46, kWhite, false);
   AddButton(next, menu, &MainMenu::NextLevel, false);
   GameObject& overlay = Node(world, next, "Panel", 150, 45, 300, 90);
   AddImage(overlay, {1, 1, 1, 0.12f}, 45, Image::Shape::Rect, false);
   AddButton(overlay, menu, &MainMenu::NextLevel, false);
 
-  GameObject& shower = Node(world, finished, "CoinShower", 360, 520, 300, 120);
-  for (int i = 0; i < 5; ++i) CoinIcon(world, shower, "coin", 30.0f + 60.0f * i, 60, 50);
+  // Between the title and the award, clear of both.
+  GameObject& shower = Node(world, finished, "CoinShower", 360, 435, 340, 70);
+  constexpr float kArc[] = {44, 30, 24, 30, 44};
+  for (int i = 0; i < 5; ++i) CoinIcon(world, shower, "coin", 30.0f + 70.0f * i, kArc[i], 46);
   shower.SetActive(false);
   menu.coinAnim = shower;
 

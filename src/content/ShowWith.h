@@ -1,6 +1,6 @@
 #pragma once
-// Keeps the label on this object shown exactly while the image on its parent is: for captions
-// of panel buttons whose image the game switches on and off.
+// Keeps the label and the image on this object shown exactly while the image on its parent is:
+// for captions and backings of panel parts whose image the game switches on and off.
 
 #include "platform/scene/World.h"
 #include "platform/ui/Image.h"
@@ -15,8 +15,9 @@ class ShowWith : public Behaviour<ShowWith> {
   void LateUpdate() override {
     Transform* parent = transform().parent();
     Image* image = parent ? parent->gameObject().GetComponent<Image>() : nullptr;
-    Text* label = GetComponent<Text>();
-    if (image && label) label->SetEnabled(image->enabled());
+    if (!image) return;
+    if (Text* label = GetComponent<Text>()) label->SetEnabled(image->enabled());
+    if (Image* own = GetComponent<Image>()) own->SetEnabled(image->enabled());
   }
 };
 
