@@ -74,6 +74,9 @@ struct PolyInfo {
   float winding = 1;  // the sign of the cross products of the points inside
   int count = 0;
   Plane plane;
+  // A polygon over more than one walkable top (the road running into a ramp) has them all in
+  // the mesh's surfaces, firstSurface on; a point takes the highest top whose box it lies over.
+  uint32_t firstSurface = 0, surfaceCount = 0;
   // The wall that (px, pz) lies more than a millimetre beyond (off the surface there; an agent
   // slid along a wall stands on it, give or take the rounding), or -1.
   int WallBeyond(float px, float pz) const {
@@ -114,6 +117,18 @@ struct WalkableBox {
   Vector3 center, size;
 };
 
+// One walkable top under a polygon, with the box it is the top of.
+struct Surface {
+  Plane plane;
+  Matrix4x4 toLocal;
+  Vector3 center, half;
+};
+
+// Walkable tops further than this (units) from a polygon's points are other surfaces; a point
+// this close to a box's outline across the ground is over the box.
+constexpr float kSurfaceGap = 1.0f;
+constexpr float kOutlineSlack = 0.01f;
+
 // What decides a walkable's part of the mesh: its world matrix, centre and size.
 constexpr size_t kLayoutFloats = 22;
 
@@ -123,6 +138,7 @@ struct BuiltMesh {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   std::vector<PolyInfo> polys;
+  std::vector<Surface> surfaces;
   BuiltMesh() = default;
   BuiltMesh(const BuiltMesh&) = delete;
   BuiltMesh& operator=(const BuiltMesh&) = delete;
@@ -147,6 +163,7 @@ struct DetourNavigation::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   const std::vector<PolyInfo>* polys = nullptr;
+  const std::vector<Surface>* surfaces = nullptr;
   dtQueryFilter filter;
   int builds = 0;
 
@@ -260,6 +277,7 @@ struct DetourNavigation::Impl {
     mesh = current ? current->mesh : nullptr;
     query = current ? current->query : nullptr;
     polys = current ? &current->polys : nullptr;
+    surfaces = current ? &current->surfaces : nullptr;
   }
 
   static Plane TopPlaneOf(const WalkableBox& b) {
@@ -423,18 +441,52 @@ struct DetourNavigation::Impl {
       }
       info.winding = area < 0 ? -1.0f : 1.0f;
       info.plane.point = centroid;
-      float best = 1.0f;  // a box top further than this from the polygon is another surface
+      float best = kSurfaceGap;
+      const uint32_t first = static_cast<uint32_t>(built.surfaces.size());
       for (const WalkableBox& b : boxes) {
-        const Vector3 local = b.toLocal.MultiplyPoint(centroid) - b.center;
-        if (std::fabs(local.x) > b.size.x * 0.5f + 0.01f || std::fabs(local.z) > b.size.z * 0.5f + 0.01f) continue;
         const Plane top = TopPlaneOf(b);
-        const float gap = std::fabs(top.HeightAt(centroid.x, centroid.z) - centroid.y);
-        if (gap < best) {
-          best = gap;
-          info.plane = top;
+        const Vector3 half = b.size * 0.5f;
+        if (OverBox(b.toLocal, b.center, half, centroid)) {
+          const float gap = std::fabs(top.HeightAt(centroid.x, centroid.z) - centroid.y);
+          if (gap < best) {
+            best = gap;
+            info.plane = top;
+          }
         }
+        // Every top the polygon reaches over, by its centroid or a corner.
+        bool under = false;
+        for (int k = -1; k < src.vertCount && !under; ++k) {
+          const Vector3 at = k < 0 ? centroid : Vector3{info.x[k], tile->verts[src.verts[k] * 3 + 1], info.z[k]};
+          under = OverBox(b.toLocal, b.center, half, at) && std::fabs(top.HeightAt(at.x, at.z) - at.y) < kSurfaceGap;
+        }
+        if (under) built.surfaces.push_back({top, b.toLocal, b.center, half});
+      }
+      const uint32_t found = static_cast<uint32_t>(built.surfaces.size()) - first;
+      if (found > 1) {
+        info.firstSurface = first;
+        info.surfaceCount = found;
+      } else {
+        built.surfaces.resize(first);
       }
     }
+  }
+
+  // True when `p` lies over the box (centre and half size in its own space) across the ground.
+  static bool OverBox(const Matrix4x4& toLocal, Vector3 center, Vector3 half, Vector3 p) {
+    const Vector3 local = toLocal.MultiplyPoint(p) - center;
+    return std::fabs(local.x) <= half.x + kOutlineSlack && std::fabs(local.z) <= half.z + kOutlineSlack;
+  }
+
+  // The height of the walkable surface at (x, z) inside the polygon.
+  float SurfaceHeight(const PolyInfo& info, float x, float z) const {
+    if (info.surfaceCount == 0) return info.plane.HeightAt(x, z);
+    float best = -1e30f;
+    for (uint32_t k = 0; k < info.surfaceCount; ++k) {
+      const Surface& top = (*surfaces)[info.firstSurface + k];
+      const float y = top.plane.HeightAt(x, z);
+      if (y > best && OverBox(top.toLocal, top.center, top.half, {x, y, z})) best = y;
+    }
+    return best > -1e30f ? best : info.plane.HeightAt(x, z);
   }
 
   const PolyInfo* Info(dtPolyRef ref) const {
@@ -445,7 +497,7 @@ struct DetourNavigation::Impl {
 
   float HeightAt(dtPolyRef ref, float x, float z, float fallback) const {
     const PolyInfo* info = Info(ref);
-    return info ? info->plane.HeightAt(x, z) : fallback;
+    return info ? SurfaceHeight(*info, x, z) : fallback;
   }
 
   bool Nearest(Vector3 p, float reach, float height, dtPolyRef& ref, Vector3& hit) const {
@@ -471,7 +523,7 @@ struct DetourNavigation::Impl {
   // first, so a run of questions along the road mostly costs an inside test each.
   bool OnSurface(float x, float z, float& y, dtPolyRef& ref) const {
     if (const PolyInfo* info = Info(ref); info && info->Contains(x, z)) {
-      y = info->plane.HeightAt(x, z);
+      y = SurfaceHeight(*info, x, z);
       return true;
     }
     const float center[3] = {x, y, z};
@@ -482,7 +534,7 @@ struct DetourNavigation::Impl {
     const PolyInfo* info = Info(found);
     if (!info || !info->Contains(x, z)) return false;
     ref = found;
-    y = info->plane.HeightAt(x, z);
+    y = SurfaceHeight(*info, x, z);
     return true;
   }
 
@@ -1031,7 +1083,7 @@ struct DetourNavigation::Impl {
     const PolyInfo* info = Info(poly[i]);
     float y;
     if (info && info->Contains(x, z)) {
-      y = info->plane.HeightAt(x, z);
+      y = SurfaceHeight(*info, x, z);
     } else {
       const float startPos[3] = {px[i], py[i], pz[i]};
       const float endPos[3] = {x, py[i], z};

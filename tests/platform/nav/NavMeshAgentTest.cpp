@@ -246,6 +246,49 @@ TEST(NavMeshAgent, RoadLaidOutAgainAsBeforeReusesItsMeshAndANewLayoutGetsItsOwn)
   EXPECT_FALSE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit));
 }
 
+TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampOnItsTop) {
+  // The road's top at y = 0 up to z = 16.2, and a plank rising 0.9 over z = 16 … 20 from there,
+  // as the ramp pieces lay them: the mesh joins them into polygons that reach over both.
+  test::PhysicsWorld s;
+  GameObject& road = s.world.Create("Road");
+  road.transform().SetPosition({0, 0, 3.1f});
+  auto& flat = road.AddComponent<Walkable>();
+  flat.center = {0, -0.1f, 0};
+  flat.size = {2 * kHalfWidth, 0.2f, 26.2f};
+  const float slope = std::atan2(0.9f, 4.0f) * 57.29578f;
+  GameObject& ramp = s.world.Create("Ramp");
+  ramp.transform().SetPosition({0, 0.33f, 18});
+  ramp.transform().SetRotation(Quaternion::Euler(-slope, 0, 0));
+  ramp.transform().SetLocalScale({2 * kHalfWidth, 0.24f, std::sqrt(16.0f + 0.81f)});
+  auto& plank = ramp.AddComponent<Walkable>();
+  plank.size = {1, 1, 1};
+  GameObject& origin = s.world.Create("Origin");
+  struct Case {
+    float z, y;
+  };
+  const Case cases[] = {{8, 0}, {12.5f, 0}, {14, 0}, {15.5f, 0}, {17, 0.225f}, {18, 0.45f}, {19, 0.675f}};
+  std::vector<NavMeshAgent*> agents;
+  for (const Case& c : cases) {
+    GameObject& m = s.world.Create("Member", &origin);
+    m.transform().SetLocalPosition({0, 0.2f, c.z});
+    agents.push_back(&m.AddComponent<NavMeshAgent>());
+  }
+  s.world.Frame(kFrame);
+  for (size_t k = 0; k < agents.size(); ++k) {
+    ASSERT_TRUE(agents[k]->isOnNavMesh()) << cases[k].z;
+    EXPECT_NEAR(agents[k]->transform().position().y, cases[k].y, 0.05f) << "at z = " << cases[k].z;
+  }
+  // Carried along the road to the ramp's foot, a member never sinks below the road.
+  NavMeshAgent& runner = *agents[0];
+  float lowest = 0;
+  for (int i = 0; i < 60 && runner.transform().position().z < 16; ++i) {
+    origin.transform().Translate({0, 0, 6.65f * kFrame});
+    s.world.Frame(kFrame);
+    lowest = std::min(lowest, runner.transform().position().y);
+  }
+  EXPECT_GT(lowest, -0.02f);
+}
+
 TEST(FreeSpots, LieOnTheRoadClearOfTheAgentsAndMostlyBehind) {
   NavRoad s;
   std::vector<Vector3> standing;
