@@ -304,9 +304,13 @@ GameObject& MakeHalf(World& world, const Looks& l) {
   auto& rampWalk = ramp.AddComponent<Walkable>();
   rampWalk.center = {0, 0, 0};
   rampWalk.size = {1, 1, 1};
+  // The throw's volume reaches from the middle of the plank to just past its lip: no member
+  // stands on the ramp's top beyond the throw, where the walkable ground ends at the gap, and
+  // one put back on it (its agent set down from the air within reach of the lip) is thrown
+  // again.
   GameObject& throwZone = Node(world, ramp, "throw", {0, 0, 0});
   throwZone.AddComponent<Ramp>();
-  Box(throwZone, {0, 2.0f, 0.1f}, {1, 8.0f, 0.5f}, true);
+  Box(throwZone, {0, 2.0f, 0.2f}, {1, 8.0f, 0.7f}, true);
   for (float side : {-1.0f, 1.0f})
     Shape(world, *look, "rampRail", Mesh::Box, l.edge, {side * (kHalfWidth + 0.14f), kRampRise * 0.5f, kRampStart + kRampLength * 0.5f},
           {0.28f, kRampRise + 0.4f, kRampLength}, {-slopeDegrees, 0, 0});

@@ -2,9 +2,11 @@
 
 #include "crowd/Move.h"
 #include "crowd/Player.h"
+#include "hazards/FallPlane.h"
 #include "menu/VibrateIt.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "runend/GameOver.h"
 
@@ -13,6 +15,9 @@ namespace td {
 namespace {
 constexpr int kEnemyVibrationMs = 10;
 constexpr float kFightSpeed = 1.8f;
+// Longer than any throw or drop takes to come down on the road or into a fall volume, also
+// over a gap while the crowd crawls through a fight beyond it.
+constexpr float kStrandedSeconds = 5.0f;
 }  // namespace
 
 void Agent::Start() { StartPrep(); }
@@ -29,6 +34,14 @@ void Agent::StartPrep() {
 }
 
 void Agent::Update() {
+  if (Stranded()) {
+    // Somewhere no fall volume reaches and no way leads back: it would hold up the failure
+    // check for ever.
+    Player* leader = player ? player->gameObject().GetComponent<Player>() : nullptr;
+    const GameObject* origin = leader && leader->PlayerOrigin ? &leader->PlayerOrigin->gameObject() : nullptr;
+    FallPlane::Lose(gameObject(), origin, leader ? leader->TotalAgentText.get() : nullptr, leader);
+    return;
+  }
   // While the crowd falls the agent is off and the destination is left alone.
   if (!isfall && meshAgent && player) meshAgent->SetDestination(player->position());
   if (!isRunAnimOpened && Move && Move->enabled()) {
@@ -38,6 +51,21 @@ void Agent::Update() {
     }
     isRunAnimOpened = true;
   }
+}
+
+// Off the mesh with its agent on, physics owns the member; one that only waits for a mesh to
+// be built is not off it.
+bool Agent::Stranded() {
+  if (gameObject().isDestroyed() || !meshAgent || !meshAgent->enabled() || meshAgent->isOnNavMesh()) {
+    offGroundSeconds_ = 0;
+    return false;
+  }
+  if (const auto* body = GetComponent<Rigidbody>(); body && body->awaitingPlacement()) {
+    offGroundSeconds_ = 0;
+    return false;
+  }
+  offGroundSeconds_ += world().time().deltaTime();
+  return offGroundSeconds_ >= kStrandedSeconds;
 }
 
 void Agent::OnTriggerEnter(Collider& other) {

@@ -1,6 +1,7 @@
 #pragma once
 // A troop member: heads for the leader every frame, runs once the run has started, and trades
-// itself for an enemy member on contact.
+// itself for an enemy member on contact. One that has found no walkable ground for seconds
+// with its agent on is lost, as in a fall.
 
 #include "platform/scene/World.h"
 
@@ -26,6 +27,11 @@ class Agent : public Behaviour<Agent> {
   void OnTriggerEnter(Collider& other) override;
 
   void StartPrep();
+
+ private:
+  // Whether the member has stood off the walkable ground for too long with its agent on.
+  bool Stranded();
+  float offGroundSeconds_ = 0;
 };
 
 }  // namespace td

@@ -224,8 +224,13 @@ Routine Player::FallExit() {
   const float catchSpeed = OptimalCatchSpeed();
   crowd::ForEachMember(*PlayerOrigin, [catchSpeed](GameObject& member) {
     auto* nav = member.GetComponent<NavMeshAgent>();
-    if (nav) nav->SetEnabled(true);
-    if (auto* agent = member.GetComponent<Agent>()) agent->isfall = false;
+    auto* agent = member.GetComponent<Agent>();
+    // A member still in a ramp's throw (its Agent off) is handed back by the throw when its
+    // flight ends: set down now, above the ramp, it would stand where the throw cannot find
+    // it again.
+    const bool thrown = agent && !agent->enabled();
+    if (nav && !thrown) nav->SetEnabled(true);
+    if (agent) agent->isfall = false;
     if (auto* body = member.GetComponent<Rigidbody>()) body->drag = 100;
     if (nav) nav->speed = catchSpeed;
   });

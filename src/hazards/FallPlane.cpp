@@ -20,13 +20,18 @@ void FallPlane::OnTriggerEnter(Collider& other) {
   // A member already lost this frame (to another volume where two pieces overlap, or to an
   // obstacle) is not lost twice.
   if (!member.CompareTag("Agent") || member.isDestroyed()) return;
-  world().Destroy(member);
+  Lose(member, AgentOrigin.get(), TotalAgentText.get(), leader_.get());
+}
+
+void FallPlane::Lose(GameObject& member, const GameObject* origin, TextMesh* label, Player* leader) {
+  World& world = member.world();
+  world.Destroy(member);
   // The fallen member is still a child until the end of the frame: leave it out of the count,
   // and let the failure check count it (OverIt acts at one member left).
-  if (TotalAgentText && AgentOrigin) TotalAgentText->text = std::to_string(AgentOrigin->transform().childCount() - 3);
-  if (leader_) leader_->RefreshLabelNextFrame();
-  VibrateIt::Instance(world()).Vibrate(10);
-  GameOver::Instance(world()).OverIt();
+  if (label && origin) label->text = std::to_string(origin->transform().childCount() - 3);
+  if (leader) leader->RefreshLabelNextFrame();
+  VibrateIt::Instance(world).Vibrate(10);
+  GameOver::Instance(world).OverIt();
 }
 
 }  // namespace td

@@ -38,7 +38,15 @@ Routine Ramp::waitlow(Ref<GameObject> member) { return Flight(member, 1.1f, 4.0f
 Routine Ramp::Flight(Ref<GameObject> member, float flightSeconds, float landingSpeed) {
   co_await WaitSeconds(flightSeconds);
   if (member) {
-    SetRunning(*member, true);
+    // A member thrown while the crowd drops freely stays with physics until the drop ends,
+    // which hands its agent back: set down now, over the gap, it would be put on the walkable
+    // surface behind it, where no way leads on.
+    auto* agent = member->GetComponent<Agent>();
+    if (agent && agent->isfall) {
+      agent->SetEnabled(true);
+    } else {
+      SetRunning(*member, true);
+    }
     if (auto* nav = member->GetComponent<NavMeshAgent>()) nav->speed = landingSpeed;
   }
   co_await WaitSeconds(0.1f);

@@ -1,6 +1,7 @@
 #pragma once
 // Throws each troop member that runs onto it up and forward with a physics force and hands it
-// back to its navigation agent after a fixed flight time.
+// back to its navigation agent after a fixed flight time (a member thrown while the crowd drops
+// freely gets its agent back when the drop ends).
 
 #include "platform/scene/World.h"
 

@@ -96,6 +96,28 @@ TEST(LevelCheck, AFixedTroopLevelPlaysEveryRecordOnceAtThatLevel) {
   EXPECT_GT(results[0].troops, 1) << "troop level 4 starts with more than one member";
 }
 
+// The layout that once left members standing behind a fall gap: the careless bot's crowd
+// jumps it and loses the fight after it, and the check says so instead of running out of time.
+TEST(LevelCheck, ACarelessCrowdThatJumpsAFallAndLosesTheFightAfterItFails) {
+  Data::Levels record;
+  record.yolSayisi = 8;
+  record.isFallPart = true;
+  record.fallpart = 2;
+  record.EngelNo = {Data::Enemy};
+  record.enemyamounts = {200};
+  auto table = std::make_shared<Data>();
+  table->levels = {record};
+  LevelCheckSettings settings;
+  settings.table = table;
+  settings.troopLevel = 90;
+  settings.careless = true;
+  settings.seed = 1;
+  const auto results = CheckLevels(settings, nullptr);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].outcome, LevelCheckResult::Outcome::Failed) << ResultJson(results[0]);
+  EXPECT_EQ(results[0].failedAt, "Enemy");
+}
+
 // The shipped table is played in full once, by the optimised build: the same runs under the
 // sanitizers take ten times as long and cover nothing the small tables above do not.
 #if defined(__SANITIZE_ADDRESS__)

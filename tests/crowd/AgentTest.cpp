@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crowd/Agent.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "support/CrowdFixture.h"
@@ -81,6 +82,29 @@ TEST_F(Members, TheLastMembersTradeEndsTheRun) {
   EXPECT_FALSE(move->enabled());
   EXPECT_EQ(StoredSettings::ReadInt(keys::TotalPlayCount), 1);
   EXPECT_EQ(StoredSettings::ReadInt(keys::PlayedSession), 1);
+}
+
+// Off the road beside the fixture's road there is no fall volume: what takes the member is the
+// time it has been off the walkable ground with its agent on.
+TEST_F(Members, AMemberOffTheRoadWhereNoFallTakesItIsLostAfterAWhile) {
+  for (int start : {3, 1}) {
+    SCOPED_TRACE(start);
+    Build(start);
+    Frames(2);
+    const size_t felt = device.vibrations().size();
+    Ref<GameObject> stray = member(0);
+    const Vector3 at = stray->transform().position();
+    stray->transform().SetPosition({at.x + 9, at.y + 0.5f, at.z});
+    Seconds(1.5f);
+    ASSERT_TRUE(stray) << "a short hop off the ground is no loss";
+    EXPECT_FALSE(stray->GetComponent<NavMeshAgent>()->isOnNavMesh());
+    Seconds(4);
+    EXPECT_FALSE(stray);
+    EXPECT_EQ(troops(), start - 1);
+    EXPECT_EQ(label(), std::to_string(start - 1));
+    EXPECT_EQ(std::vector<int>(device.vibrations().begin() + static_cast<long>(felt), device.vibrations().end()), std::vector<int>{10});
+    EXPECT_EQ(world.time().timeScale(), start == 1 ? 0 : 1) << "the last member's loss ends the run";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crowd/Agent.h"
+#include "crowd/CheckZone.h"
 #include "hazards/FallPlane.h"
 #include "hazards/Ramp.h"
 #include "hazards/WaterEffect.h"
@@ -51,6 +52,39 @@ TEST_F(Scenery, ARampThrowsAMemberAndHandsItBackAfterItsFlight) {
     EXPECT_FLOAT_EQ(thrown.GetComponent<NavMeshAgent>()->speed, 0.5f);
     EXPECT_FLOAT_EQ(thrown.GetComponent<Rigidbody>()->drag, 6000);
   }
+}
+
+// Set down over the gap, a member's agent would be put on the ramp behind it: a throw and a
+// drop that overlap leave the member to physics until the later of the two ends.
+TEST_F(Scenery, AThrowDuringTheCrowdsDropHandsTheAgentBackOnlyWhenBothHaveEnded) {
+  Build(2, [](World& w) {
+    Volume(w, "ramp").AddComponent<Ramp>();
+    for (auto [name, event] : {std::pair{"dropStart", 5}, std::pair{"dropEnd", 6}}) {
+      GameObject& marker = Volume(w, name);
+      marker.SetTag("CheckZone");
+      marker.AddComponent<CheckZone>().Event = event;
+    }
+  });
+  move->SetEnabled(false);
+  Frames(1);
+  GameObject& leader = player->gameObject();
+  auto marker = [&](const char* name) -> Collider& { return *world.Find(name)->GetComponent<Collider>(); };
+  auto agentOn = [](GameObject& m) { return m.GetComponent<NavMeshAgent>()->enabled(); };
+  GameObject& early = member(0);
+  GameObject& late = member(1);
+  world.SendTriggerEnter(*world.Find("/ramp"), *early.GetComponent<Collider>());
+  world.SendTriggerEnter(leader, marker("/dropStart"));
+  Seconds(0.7f);
+  EXPECT_TRUE(early.GetComponent<Agent>()->enabled()) << "its flight is over";
+  EXPECT_FALSE(agentOn(early)) << "but the crowd still drops";
+  world.SendTriggerEnter(*world.Find("/ramp"), *late.GetComponent<Collider>());
+  Seconds(0.1f);
+  world.SendTriggerEnter(leader, marker("/dropEnd"));
+  EXPECT_TRUE(agentOn(early));
+  EXPECT_FALSE(agentOn(late)) << "still in its flight";
+  Seconds(0.6f);
+  EXPECT_TRUE(agentOn(late));
+  EXPECT_TRUE(late.GetComponent<Agent>()->enabled());
 }
 
 TEST_F(Scenery, AMemberLostDuringItsFlightEndsItsRoutineQuietly) {

@@ -122,6 +122,22 @@ TEST(TrackContent, PlacedGroupsAndTowersStartFromTheLevelsNumbers) {
   }
 }
 
+// A troop member's body as a landing leaves it (no agent): it hovers under the landing's drag.
+GameObject& LandedMember(World& world, Vector3 at) {
+  GameObject& member = world.Create("member");
+  member.SetTag("Agent");
+  member.transform().SetPosition(at);
+  auto& body = member.AddComponent<Rigidbody>();
+  body.drag = 6000;
+  body.mass = 10;
+  body.freezeRotation = true;
+  auto& capsule = member.AddComponent<CapsuleCollider>();
+  capsule.radius = 0.27f;
+  capsule.height = 0.95f;
+  capsule.center = {0, 0.475f, 0};
+  return member;
+}
+
 // A member that has left the road hovers under the drag of a landing: wherever that is, off
 // either edge, in the gap or past the end, it is lost within about a second; on the road, on
 // the ramp or in mid-jump over the gap it stays.
@@ -150,21 +166,26 @@ TEST(TrackContent, AMemberOffTheRoadIsLostWithinASecondWhereverItLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    GameObject& member = level.world.Create("member");
-    member.SetTag("Agent");
-    member.transform().SetPosition(c.at);
-    auto& body = member.AddComponent<Rigidbody>();
-    body.drag = 6000;
-    body.mass = 10;
-    body.freezeRotation = true;
-    auto& capsule = member.AddComponent<CapsuleCollider>();
-    capsule.radius = 0.27f;
-    capsule.height = 0.95f;
-    capsule.center = {0, 0.475f, 0};
-    const Ref<GameObject> alive = member;
+    const Ref<GameObject> alive = LandedMember(level.world, c.at);
     RunFrames(level.world, 60);
     EXPECT_EQ(!alive, c.lost);
     if (alive) level.world.Destroy(*alive);
+    RunFrames(level.world, 1);
+  }
+}
+
+// Past the throw the ramp's top ends at the gap: a member standing there, set down from the
+// air, could go no farther. It is thrown wherever on the upper ramp it stands.
+TEST(TrackContent, AMemberOnTheJumpRampsTopIsThrownUpToItsLip) {
+  PhysicalLevel level;
+  LevelGenerator1& g = level.Build(TenSlotsWithAFallAtFour());
+  const float half = g.roadPieces()[4]->transform().position().z;
+  for (float along : {18.0f, 19.4f, 19.9f}) {
+    SCOPED_TRACE(along);
+    GameObject& member = LandedMember(level.world, {0, 0.9f * (along - 16) / 4, half + along});
+    RunFrames(level.world, 2);
+    EXPECT_FLOAT_EQ(member.GetComponent<Rigidbody>()->mass, 3) << "thrown";
+    level.world.Destroy(member);
     RunFrames(level.world, 1);
   }
 }

@@ -86,6 +86,17 @@ TEST(RunEnds, AStraightCrowdJumpsEveryFallAndFinishes) {
   }
 }
 
+// Members thrown by the jump ramp as the crowd drops must cross with it or be lost in the gap:
+// one left standing behind the gap would keep a crowd that a later fight empties from failing.
+TEST(RunEnds, ACrowdThatJumpsAFallAndThenLosesAFightFails) {
+  const Played run = Play(R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 2, "EngelNo": ["Enemy"], "enemyamounts": [200]})", 90,
+                       std::string(kStraight) + "seconds 40\ndump");
+  const auto& dump = run.Last("dump");
+  EXPECT_EQ(dump["troops"], 0);
+  EXPECT_EQ(dump["timeScale"], 0.0) << "the failure panel stops the game";
+  EXPECT_EQ(dump["store"]["TotalPlayCount"], 1);
+}
+
 TEST(RunEnds, MembersSteeredOffTheRoadMidJumpAreLostAndCountedAndTheRunStillFinishes) {
   const Played run = Play(R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 4})", 15,
                        std::string(kStraight) + "seconds 14.4\ndrag 500 0 15\nseconds 25\ndump\ninspect /PlayerOrigin/count");
