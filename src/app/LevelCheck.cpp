@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "content/Scenes.h"
@@ -14,6 +12,7 @@
 #include "crowd/Move.h"
 #include "level/Data.h"
 #include "level/LevelGenerator1.h"
+#include "platform/json/JsonValue.h"
 #include "platform/store/SqliteStore.h"
 #include "state/StoredSettings.h"
 
@@ -232,29 +231,29 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
 }
 
 std::string ResultJson(const LevelCheckResult& r) {
-  nlohmann::ordered_json j;
-  j["level"] = r.level;
-  j["result"] = OutcomeName(r.outcome);
-  j["seconds"] = std::round(r.seconds * 10) / 10;
-  j["troops"] = r.troops;
-  j["coins"] = r.coins;
-  j["troopLevel"] = r.troopLevel;
-  j["failedAt"] = r.failedAt.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.failedAt);
-  return j.dump();
+  JsonValue j = JsonValue::Object();
+  j.Set("level", JsonValue::Integer(r.level));
+  j.Set("result", JsonValue::String(OutcomeName(r.outcome)));
+  j.Set("seconds", JsonValue::Float(std::round(r.seconds * 10) / 10));
+  j.Set("troops", JsonValue::Integer(r.troops));
+  j.Set("coins", JsonValue::Integer(r.coins));
+  j.Set("troopLevel", JsonValue::Integer(r.troopLevel));
+  j.Set("failedAt", r.failedAt.empty() ? JsonValue::Null() : JsonValue::String(r.failedAt));
+  return WriteJson(j);
 }
 
 std::string SummaryJson(const std::vector<LevelCheckResult>& results) {
   auto count = [&results](LevelCheckResult::Outcome o) {
     return std::count_if(results.begin(), results.end(), [o](const LevelCheckResult& r) { return r.outcome == o; });
   };
-  nlohmann::ordered_json s;
-  s["levels"] = results.size();
-  s["won"] = count(LevelCheckResult::Outcome::Won);
-  s["failed"] = count(LevelCheckResult::Outcome::Failed);
-  s["unfinished"] = count(LevelCheckResult::Outcome::Unfinished);
-  nlohmann::ordered_json j;
-  j["summary"] = s;
-  return j.dump();
+  JsonValue s = JsonValue::Object();
+  s.Set("levels", JsonValue::Integer(static_cast<int64_t>(results.size())));
+  s.Set("won", JsonValue::Integer(count(LevelCheckResult::Outcome::Won)));
+  s.Set("failed", JsonValue::Integer(count(LevelCheckResult::Outcome::Failed)));
+  s.Set("unfinished", JsonValue::Integer(count(LevelCheckResult::Outcome::Unfinished)));
+  JsonValue j = JsonValue::Object();
+  j.Set("summary", std::move(s));
+  return WriteJson(j);
 }
 
 std::string LevelChartSvg(const std::vector<LevelCheckResult>& results) {

@@ -1,18 +1,19 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <ostream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Engine.h"
 #include "app/ReplayFile.h"
 #include "app/ScenarioRunner.h"
 #include "level/LevelTable.h"
 #include "platform/files/InputFile.h"
+#include "platform/json/JsonValue.h"
 #include "platform/render/Window.h"
 #include "platform/store/SqliteStore.h"
 
@@ -26,20 +27,54 @@ std::string Hex(uint64_t value) {
   return text;
 }
 
-// The first place where two dumps differ, for the one line that says so.
-std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json& replayed) {
-  const nlohmann::json& a = recorded["dump"];
-  const nlohmann::json& b = replayed["dump"];
-  for (const auto& [field, value] : a.items()) {
-    if (b.contains(field) && b[field] == value) continue;
-    if (field == "store" && value.is_object() && b.contains(field)) {
-      for (const auto& [key, stored] : value.items())
-        if (!b[field].contains(key) || b[field][key] != stored)
-          return "store " + key + " was " + stored.dump() + ", is " + (b[field].contains(key) ? b[field][key].dump() : "absent");
-      for (const auto& [key, stored] : b[field].items())
-        if (!value.contains(key)) return "store " + key + " was absent, is " + stored.dump();
+// Two dumps are compared as documents, not as text: members by name whatever their order (the
+// last of a repeated name holds), numbers by value (1 and 1.0 are the same).
+JsonValue Sorted(const JsonValue& v) {
+  JsonValue out = v;
+  if (v.kind == JsonValue::Kind::Array) {
+    for (JsonValue& item : out.items) item = Sorted(item);
+  } else if (v.kind == JsonValue::Kind::Object) {
+    std::map<std::string, const JsonValue*> byName;
+    for (const auto& [key, value] : v.members) byName[key] = &value;
+    out.members.clear();
+    for (const auto& [key, value] : byName) out.members.emplace_back(key, Sorted(*value));
+  }
+  return out;
+}
+
+bool Same(const JsonValue& a, const JsonValue& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case JsonValue::Kind::Null: return true;
+    case JsonValue::Kind::Bool: return a.boolean == b.boolean;
+    case JsonValue::Kind::Number:
+      return a.isInteger && b.isInteger ? a.integer == b.integer : a.number == b.number;
+    case JsonValue::Kind::String: return a.string == b.string;
+    case JsonValue::Kind::Array:
+      return std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), Same);
+    case JsonValue::Kind::Object:
+      return std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(),
+                        [](const auto& x, const auto& y) { return x.first == y.first && Same(x.second, y.second); });
+  }
+  return false;
+}
+
+// The first place where two sorted dumps differ, for the one line that says so.
+std::string FirstDifference(const JsonValue& recorded, const JsonValue& replayed) {
+  const JsonValue* a = recorded.Find("dump");
+  const JsonValue* b = replayed.Find("dump");
+  if (!a || !b || a->kind != JsonValue::Kind::Object || b->kind != JsonValue::Kind::Object) return "the dumps differ";
+  for (const auto& [field, value] : a->members) {
+    const JsonValue* now = b->Find(field);
+    if (now && Same(*now, value)) continue;
+    if (field == "store" && value.kind == JsonValue::Kind::Object && now && now->kind == JsonValue::Kind::Object) {
+      for (const auto& [key, stored] : value.members)
+        if (const JsonValue* is = now->Find(key); !is || !Same(*is, stored))
+          return "store " + key + " was " + WriteJson(stored) + ", is " + (is ? WriteJson(*is) : "absent");
+      for (const auto& [key, stored] : now->members)
+        if (!value.Find(key)) return "store " + key + " was absent, is " + WriteJson(stored);
     }
-    return field + " was " + value.dump() + ", is " + (b.contains(field) ? b[field].dump() : "absent");
+    return field + " was " + WriteJson(value) + ", is " + (now ? WriteJson(*now) : "absent");
   }
   return "the dumps differ";
 }
@@ -158,9 +193,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
   out.flush();
   if (closed || !file.endDump) return 0;
 
-  const auto recorded = nlohmann::json::parse(*file.endDump);
-  const auto replayed = nlohmann::json::parse(dump);
-  if (recorded != replayed) {
+  // Both parse: the file's was checked when it was read, and ours was just written.
+  const JsonValue recorded = Sorted(*ParseJson(*file.endDump).value);
+  const JsonValue replayed = Sorted(*ParseJson(dump).value);
+  if (!Same(recorded, replayed)) {
     std::fprintf(stderr, "troopdash: %s: the replay ended otherwise than the recorded session: %s\n", path,
                  FirstDifference(recorded, replayed).c_str());
     return 1;

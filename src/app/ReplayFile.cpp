@@ -5,7 +5,7 @@
 #include <fstream>
 #include <istream>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/JsonValue.h"
 
 namespace td {
 
@@ -59,10 +59,13 @@ std::string FormatInput(const InputEvent& e) {
 
 std::string FormatFetch(const RemoteConfig::Outcome& fetch) {
   if (!fetch.ok) return "fetch-failed " + fetch.fault;
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : fetch.values)
-    std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
-  return "fetched " + values.dump();
+  JsonValue values = JsonValue::Object();
+  for (const auto& [key, value] : fetch.values) {
+    if (const bool* b = std::get_if<bool>(&value)) values.Set(key, JsonValue::Bool(*b));
+    else if (const double* d = std::get_if<double>(&value)) values.Set(key, JsonValue::Float(*d));
+    else values.Set(key, JsonValue::String(std::get<std::string>(value)));
+  }
+  return "fetched " + WriteJson(values);
 }
 
 struct Words {
@@ -202,8 +205,8 @@ bool ParseLine(const Words& l, int number, ReplayFile& file, std::string& fault)
     return true;
   }
   if (verb == "end") {
-    const auto dump = nlohmann::json::parse(l.After(1), nullptr, false);
-    if (dump.is_discarded() || !dump.contains("dump")) return fault = "expected 'end {\"dump\":...}'", false;
+    const auto dump = ParseJson(l.After(1));
+    if (!dump.value || !dump.value->Find("dump")) return fault = "expected 'end {\"dump\":...}'", false;
     file.endDump = std::string(l.After(1));
     return true;
   }

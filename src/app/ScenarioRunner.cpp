@@ -9,9 +9,8 @@
 #include <iostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Engine.h"
+#include "platform/json/JsonValue.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -19,8 +18,6 @@
 namespace td {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kMaxScriptSeconds = 1e9;
@@ -65,9 +62,14 @@ double Short(float value) {
 
 // A report is one line of valid JSON even when a script names a key or a path in bytes that
 // are not UTF-8: those print as U+FFFD instead of ending the run.
-std::string Line(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Line(const JsonValue& j) { return WriteJson(j, JsonBadUtf8::Replace); }
 
-Json Vec(Vector3 v) { return Json::array({Short(v.x), Short(v.y), Short(v.z)}); }
+JsonValue Vec(Vector3 v) {
+  return JsonValue::Array({JsonValue::Float(Short(v.x)), JsonValue::Float(Short(v.y)), JsonValue::Float(Short(v.z))});
+}
+
+// One member named `name` holding `value`: the shape of every report line.
+JsonValue Report1(std::string_view name, JsonValue value) { return JsonValue::Object().Set(name, std::move(value)); }
 
 }  // namespace
 
@@ -231,9 +233,8 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
     case ScenarioOp::StoreSet: engine_.WriteStore(c.text, c.value); break;
     case ScenarioOp::StoreGet: {
       const auto value = engine_.store().Read(c.text);
-      Json j;
-      j["store"][c.text] = value ? Json(*value) : Json(nullptr);
-      Report(Line(j));
+      JsonValue store = JsonValue::Object().Set(c.text, value ? JsonValue::Integer(*value) : JsonValue::Null());
+      Report(Line(Report1("store", std::move(store))));
       break;
     }
     case ScenarioOp::Launch:
@@ -268,10 +269,9 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       break;
     }
     case ScenarioOp::Tap: {
-      Json j;
-      j["tap"]["path"] = c.text;
-      j["tap"]["pressed"] = Tap(c.text);
-      Report(Line(j));
+      JsonValue tap = JsonValue::Object().Set("path", JsonValue::String(c.text));
+      tap.Set("pressed", JsonValue::Bool(Tap(c.text)));
+      Report(Line(Report1("tap", std::move(tap))));
       break;
     }
     case ScenarioOp::NetworkOn: engine_.device().SetReachable(true); break;
@@ -285,10 +285,9 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
                               : c.op == ScenarioOp::AdClose ? AdAnswer::Close
                                                             : AdAnswer::Fail;
       const auto kind = engine_.AnswerAd(answer);
-      Json j;
-      j["ad"]["answered"] = kind.has_value();
-      j["ad"]["kind"] = kind ? Json(AdKindName(*kind)) : Json(nullptr);
-      Report(Line(j));
+      JsonValue ad = JsonValue::Object().Set("answered", JsonValue::Bool(kind.has_value()));
+      ad.Set("kind", kind ? JsonValue::String(AdKindName(*kind)) : JsonValue::Null());
+      Report(Line(Report1("ad", std::move(ad))));
       break;
     }
     case ScenarioOp::Remote: {
@@ -327,58 +326,58 @@ bool ScenarioRunner::Tap(const std::string& path) {
 }
 
 std::string ScenarioRunner::Inspect(const std::string& path) {
-  Json i;
-  i["path"] = path;
+  JsonValue i = JsonValue::Object().Set("path", JsonValue::String(path));
   GameObject* object = engine_.world().Find(path);
-  i["found"] = object != nullptr;
-  i["active"] = object && object->activeInHierarchy();
-  i["position"] = object ? Vec(object->transform().position()) : Json(nullptr);
-  i["euler"] = object ? Vec(object->transform().eulerAngles()) : Json(nullptr);
-  i["children"] = object ? object->transform().childCount() : 0;
-  Json components = Json::array();
-  Json text = nullptr;
+  i.Set("found", JsonValue::Bool(object != nullptr));
+  i.Set("active", JsonValue::Bool(object && object->activeInHierarchy()));
+  i.Set("position", object ? Vec(object->transform().position()) : JsonValue::Null());
+  i.Set("euler", object ? Vec(object->transform().eulerAngles()) : JsonValue::Null());
+  i.Set("children", JsonValue::Integer(object ? object->transform().childCount() : 0));
+  JsonValue components = JsonValue::Array();
+  JsonValue text;
   if (object) {
     for (int k = 0; k < object->componentCount(); ++k) {
       const Component& c = object->componentAt(k);
-      components.push_back(Json{{"type", std::string(c.typeName())}, {"enabled", c.enabled()}});
+      JsonValue entry = JsonValue::Object().Set("type", JsonValue::String(std::string(c.typeName())));
+      components.Push(std::move(entry.Set("enabled", JsonValue::Bool(c.enabled()))));
     }
-    if (const Text* label = object->GetComponent<Text>()) text = label->text;
-    else if (const TextMesh* mesh = object->GetComponent<TextMesh>()) text = mesh->text;
+    if (const Text* label = object->GetComponent<Text>()) text = JsonValue::String(label->text);
+    else if (const TextMesh* mesh = object->GetComponent<TextMesh>()) text = JsonValue::String(mesh->text);
   }
-  i["components"] = std::move(components);
-  i["text"] = std::move(text);
-  Json j;
-  j["inspect"] = std::move(i);
-  return Line(j);
+  i.Set("components", std::move(components));
+  i.Set("text", std::move(text));
+  return Line(Report1("inspect", std::move(i)));
 }
 
 std::string ScenarioRunner::Dump() { return DumpReport(engine_); }
 
 std::string DumpReport(Engine& engine) {
   World& world = engine.world();
-  Json d;
+  JsonValue d = JsonValue::Object();
   // Frames of the app, as the script counts them; "time" is the game's, which an ad holds still.
-  d["frame"] = world.appFrameCount();
-  d["time"] = std::round(world.time().time() * 1e6) / 1e6;
-  d["timeScale"] = Short(world.time().timeScale());
-  d["scene"] = world.sceneIndex();
-  Json store = Json::object();
-  for (const auto& [key, value] : engine.store().All()) store[key] = value;
-  d["store"] = std::move(store);
+  d.Set("frame", JsonValue::Integer(static_cast<int64_t>(world.appFrameCount())));
+  d.Set("time", JsonValue::Float(std::round(world.time().time() * 1e6) / 1e6));
+  d.Set("timeScale", JsonValue::Float(Short(world.time().timeScale())));
+  d.Set("scene", JsonValue::Integer(world.sceneIndex()));
+  JsonValue store = JsonValue::Object();
+  for (const auto& [key, value] : engine.store().All()) store.Set(key, JsonValue::Integer(value));
+  d.Set("store", std::move(store));
   GameObject* origin = world.Find("/PlayerOrigin");
-  d["troops"] = origin ? Json(origin->transform().childCount() - 2) : Json(nullptr);
-  d["origin"] = origin ? Vec(origin->transform().position()) : Json(nullptr);
+  d.Set("troops", origin ? JsonValue::Integer(origin->transform().childCount() - 2) : JsonValue::Null());
+  d.Set("origin", origin ? Vec(origin->transform().position()) : JsonValue::Null());
   const AdCounters& ads = engine.ads().counters();
-  d["ads"] = Json{{"interstitialShown", ads.interstitialShown},
-                  {"rewardedShown", ads.rewardedShown},
-                  {"bannerShown", engine.ads().bannerShown()},
-                  {"requested", Json{{"interstitial", ads.requestedInterstitial},
-                                     {"rewarded", ads.requestedRewarded},
-                                     {"banner", ads.requestedBanner}}}};
-  d["vibrations"] = engine.device().vibrations();
-  Json j;
-  j["dump"] = std::move(d);
-  return Line(j);
+  JsonValue requested = JsonValue::Object().Set("interstitial", JsonValue::Integer(ads.requestedInterstitial));
+  requested.Set("rewarded", JsonValue::Integer(ads.requestedRewarded));
+  requested.Set("banner", JsonValue::Integer(ads.requestedBanner));
+  JsonValue adsJson = JsonValue::Object().Set("interstitialShown", JsonValue::Integer(ads.interstitialShown));
+  adsJson.Set("rewardedShown", JsonValue::Integer(ads.rewardedShown));
+  adsJson.Set("bannerShown", JsonValue::Bool(engine.ads().bannerShown()));
+  adsJson.Set("requested", std::move(requested));
+  d.Set("ads", std::move(adsJson));
+  JsonValue vibrations = JsonValue::Array();
+  for (int ms : engine.device().vibrations()) vibrations.Push(JsonValue::Integer(ms));
+  d.Set("vibrations", std::move(vibrations));
+  return Line(Report1("dump", std::move(d)));
 }
 
 // The frames since the previous `stats`: their count and the mean, 95th percentile (nearest
@@ -390,14 +389,11 @@ std::string ScenarioRunner::Stats() {
   for (double m : ms) sum += m;
   std::sort(ms.begin(), ms.end());
   auto rounded = [](double m) { return std::round(m * 1000) / 1000; };
-  Json s;
-  s["frames"] = ms.size();
-  s["meanMs"] = ms.empty() ? 0.0 : rounded(sum / static_cast<double>(ms.size()));
-  s["p95Ms"] = ms.empty() ? 0.0 : rounded(ms[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1]);
-  s["maxMs"] = ms.empty() ? 0.0 : rounded(ms.back());
-  Json j;
-  j["stats"] = std::move(s);
-  return j.dump();
+  JsonValue s = JsonValue::Object().Set("frames", JsonValue::Integer(static_cast<int64_t>(ms.size())));
+  s.Set("meanMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(sum / static_cast<double>(ms.size()))));
+  s.Set("p95Ms", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1])));
+  s.Set("maxMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms.back())));
+  return WriteJson(JsonValue::Object().Set("stats", std::move(s)));
 }
 
 int RunScenarioFile(Engine& engine, const std::string& path, int launchScene, std::ostream& out) {

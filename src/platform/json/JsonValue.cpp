@@ -152,6 +152,98 @@ const char* JsonValue::KindName(Kind kind) {
   return "?";
 }
 
+JsonValue JsonValue::Null() { return {}; }
+
+JsonValue JsonValue::Bool(bool value) {
+  JsonValue v;
+  v.kind = Kind::Bool;
+  v.boolean = value;
+  return v;
+}
+
+JsonValue JsonValue::Integer(int64_t value) {
+  JsonValue v;
+  v.kind = Kind::Number;
+  v.isInteger = true;
+  v.integer = value;
+  v.number = static_cast<double>(value);
+  return v;
+}
+
+JsonValue JsonValue::Float(double value) {
+  JsonValue v;
+  v.kind = Kind::Number;
+  v.number = value;
+  return v;
+}
+
+JsonValue JsonValue::String(std::string value) {
+  JsonValue v;
+  v.kind = Kind::String;
+  v.string = std::move(value);
+  return v;
+}
+
+JsonValue JsonValue::Array(std::vector<JsonValue> values) {
+  JsonValue v;
+  v.kind = Kind::Array;
+  v.items = std::move(values);
+  return v;
+}
+
+JsonValue JsonValue::Object() {
+  JsonValue v;
+  v.kind = Kind::Object;
+  return v;
+}
+
+JsonValue& JsonValue::Set(std::string_view name, JsonValue value) {
+  Member(name) = std::move(value);
+  return *this;
+}
+
+JsonValue& JsonValue::Member(std::string_view name) {
+  for (auto& [key, value] : members)
+    if (key == name) return value;
+  return members.emplace_back(std::string(name), Object()).second;
+}
+
+JsonValue& JsonValue::Push(JsonValue value) {
+  items.push_back(std::move(value));
+  return *this;
+}
+
+namespace {
+
+// Recursive like the destructor; both trees are ones we built or parsed within kMaxJsonDepth.
+nlohmann::ordered_json ToNlohmann(const JsonValue& v) {
+  switch (v.kind) {
+    case JsonValue::Kind::Null: return nullptr;
+    case JsonValue::Kind::Bool: return v.boolean;
+    case JsonValue::Kind::Number: return v.isInteger ? nlohmann::ordered_json(v.integer) : nlohmann::ordered_json(v.number);
+    case JsonValue::Kind::String: return v.string;
+    case JsonValue::Kind::Array: {
+      nlohmann::ordered_json a = nlohmann::ordered_json::array();
+      for (const JsonValue& item : v.items) a.push_back(ToNlohmann(item));
+      return a;
+    }
+    case JsonValue::Kind::Object: {
+      nlohmann::ordered_json o = nlohmann::ordered_json::object();
+      for (const auto& [key, value] : v.members) o[key] = ToNlohmann(value);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string WriteJson(const JsonValue& value, JsonBadUtf8 bad) {
+  const auto handler = bad == JsonBadUtf8::Replace ? nlohmann::ordered_json::error_handler_t::replace
+                                                   : nlohmann::ordered_json::error_handler_t::strict;
+  return ToNlohmann(value).dump(-1, ' ', false, handler);
+}
+
 JsonParseResult ParseJson(std::string_view text) {
   TreeBuilder builder;
   bool parsed = false;

@@ -1,11 +1,13 @@
 #pragma once
-// A parsed JSON document in our own plain types, so game code reads data files without seeing
-// the parser.
+// A JSON document in our own plain types, so game code reads data files and writes its reports
+// without seeing the parser.
 //
 // Implements: reading a string into a tree of values; objects keep the order of their members
 // (an error message can then point at "the 3rd record" the way an author counts); numbers
-// remember whether they were written as whole numbers.
-// Leaves out: writing JSON, comments and trailing commas (rejected as the standard says), and
+// remember whether they were written as whole numbers; building a tree and writing it on one
+// line, members in the order they were set, a whole number without a fraction and a floating
+// one always with one (0.0, 0.3).
+// Leaves out: comments and trailing commas (rejected as the standard says), and
 // lists and objects nested deeper than kMaxJsonDepth (refused: no data file of ours needs more
 // than a handful of levels, and a deep tree is costly to take apart).
 
@@ -42,6 +44,20 @@ class JsonValue {
   std::vector<JsonValue> items;                           // Array
   std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order, repeats kept
 
+  static JsonValue Null();
+  static JsonValue Bool(bool value);
+  static JsonValue Integer(int64_t value);
+  static JsonValue Float(double value);  // written as a floating number even when whole
+  static JsonValue String(std::string value);
+  static JsonValue Array(std::vector<JsonValue> values = {});
+  static JsonValue Object();
+
+  // Gives an object the member `name`: the first of that name is replaced, a new one goes last.
+  JsonValue& Set(std::string_view name, JsonValue value);
+  // The member `name` of an object, added as an empty object when absent.
+  JsonValue& Member(std::string_view name);
+  JsonValue& Push(JsonValue value);  // to an array
+
   // The member of an object by name; nullptr when absent or when this is not an object.
   const JsonValue* Find(std::string_view name) const;
   // The first member name that an object repeats; nullptr when every name is its own.
@@ -56,5 +72,14 @@ struct JsonParseResult {
 };
 
 JsonParseResult ParseJson(std::string_view text);
+
+// What writing does with a string that is not UTF-8.
+enum class JsonBadUtf8 {
+  Throw,    // a std::exception: only text we read as JSON, or wrote ourselves, is written
+  Replace,  // each bad byte becomes U+FFFD, so a report stays one line of valid JSON
+};
+
+// One line, no spaces, characters beyond ASCII as they are.
+std::string WriteJson(const JsonValue& value, JsonBadUtf8 bad = JsonBadUtf8::Throw);
 
 }  // namespace td
