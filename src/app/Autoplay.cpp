@@ -343,7 +343,7 @@ void Autoplay::Report() {
   if (!progress_) return;
   GameObject* origin = plan_.origin.get();
   const int troops = origin ? crowd::TroopCount(origin->transform()) : 0;
-  const int level = StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1);
+  const int level = StoredSettings::DisplayedLevel();
   if (troops > 0) {
     std::fprintf(progress_, "troopdash: autoplay: level %d finished with %d troops, %d coins in all\n", level, troops,
                  StoredSettings::ReadInt(keys::TotalCoins));
@@ -386,7 +386,7 @@ void Autoplay::Step(World& world, Input& input) {
       pressedGo_ = true;
       lastTime_ = world.time().time();
       if (progress_) {
-        std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1));
+        std::fprintf(progress_, "troopdash: autoplay: level %d started\n", StoredSettings::DisplayedLevel());
         std::fflush(progress_);
       }
     }

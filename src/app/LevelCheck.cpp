@@ -224,7 +224,7 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
       if (!checker.AwaitNewScene()) checker.Open(level + 1);  // the bot presses NEXT
     } else if (!fixed) {
       // Stuck: the player skips on, as the skip reward would.
-      StoredSettings::WriteInt(keys::LevelC, StoredSettings::ReadInt(keys::LevelC) + 1);
+      StoredSettings::Add(keys::LevelC, 1);
     }
   }
   return results;

@@ -20,8 +20,7 @@ float ProgressBar::Fill(float startZ, float endZ, float z) {
 }
 
 void ProgressBar::Start() {
-  // The level a player reads is the count of levels completed, plus one.
-  const int level = StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1);
+  const int level = StoredSettings::DisplayedLevel();
   if (levelNow) levelNow->text = std::to_string(level);
   if (levelNext) levelNext->text = std::to_string(StoredSettings::SaturatingAdd(level, 1));
 }

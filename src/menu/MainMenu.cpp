@@ -60,7 +60,7 @@ void MainMenu::FillLabels() {
   SetLabel(TroopPrice, std::to_string(StoredSettings::ReadInt(keys::TroopPrice)));
   SetLabel(IncomePrice, std::to_string(StoredSettings::ReadInt(keys::IncomePrice)));
   ShowTotalCoins();
-  SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::SaturatingAdd(StoredSettings::ReadInt(keys::LevelC), 1)));
+  SetLabel(LevelCount, "LEVEL " + std::to_string(StoredSettings::DisplayedLevel()));
 }
 
 void MainMenu::LookUp() {

@@ -40,6 +40,9 @@ class StoredSettings {
   static std::string DescribeClamped(const SettingsStore& store);
 
   static int32_t SaturatingAdd(int64_t a, int64_t b);
+
+  // The level number a player reads: the levels completed ("LevelC"), plus one.
+  static int32_t DisplayedLevel() { return SaturatingAdd(ReadInt(keys::LevelC), 1); }
 };
 
 }  // namespace td
