@@ -27,11 +27,11 @@
 #include "content/SandboxFollower.h"
 #include "content/SandboxMover.h"
 #include "content/SandboxSpinner.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/Walkable.h"
-#include "platform/physics/BulletPhysics.h"
-#include "platform/scene/World.h"
+#include "platform/detour/DetourNavigation.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Walkable.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "engine/scene/World.h"
 
 namespace {
 

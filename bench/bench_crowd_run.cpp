@@ -22,8 +22,8 @@
 #include "app/Engine.h"
 #include "content/Scenes.h"
 #include "level/Data.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {

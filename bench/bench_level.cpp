@@ -17,8 +17,8 @@
 #include "app/Engine.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/detour/DetourNavigation.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/Engine.h"
 #include "content/Scenes.h"
-#include "platform/render/ParticlePool.h"
+#include "engine/render/ParticlePool.h"
 #include "state/StoredSettings.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/render/Animator.h"
-#include "platform/render/Camera.h"
-#include "platform/render/FigureRenderer.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticlePool.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/TextMesh.h"
-#include "platform/render/Window.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticlePool.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "platform/sdl/Window.h"
 
 namespace td {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

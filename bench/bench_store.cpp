@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/remote/RemoteConfig.h"
+#include "platform/http/RemoteConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string fault;

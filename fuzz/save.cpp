@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredKeys.h"
 
 namespace fs = std::filesystem;

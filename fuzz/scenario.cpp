@@ -14,7 +14,7 @@
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/ads/AdService.h"
-#include "platform/scene/World.h"
+#include "engine/ads/AdService.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/AdService.h"
-#include "platform/scene/World.h"
+#include "engine/ads/AdService.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

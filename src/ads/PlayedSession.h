@@ -3,7 +3,7 @@
 // were it in the level scene, the pacing would restart with every run and no interstitial
 // would ever come.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

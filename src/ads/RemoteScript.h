@@ -3,8 +3,8 @@
 // and the results screen read them. The game never waits for the fetch; a completion replaces
 // the stored copies, which persist across launches.
 
-#include "platform/remote/RemoteConfig.h"
-#include "platform/scene/World.h"
+#include "platform/http/RemoteConfig.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/AdService.h"
-#include "platform/scene/World.h"
+#include "engine/ads/AdService.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

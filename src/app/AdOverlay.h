@@ -6,8 +6,8 @@
 // to look at, and their scene holds no extra objects.
 
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/scene/Ref.h"
-#include "platform/scene/World.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -12,10 +12,10 @@
 #include "hazards/RedAgent.h"
 #include "hazards/Tower.h"
 #include "level/LevelGenerator1.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
-#include "platform/scene/World.h"
-#include "platform/ui/Button.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "state/StoredSettings.h"
 
 namespace td {

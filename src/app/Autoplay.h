@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Math.h"
-#include "platform/scene/Ref.h"
+#include "engine/scene/Math.h"
+#include "engine/scene/Ref.h"
 #include "state/StoredKeys.h"
 
 namespace td {

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/device/Device.h"
-#include "platform/device/Random.h"
-#include "platform/input/Input.h"
-#include "platform/remote/RemoteConfig.h"
-#include "platform/scene/World.h"
-#include "platform/store/SettingsStore.h"
+#include "engine/device/Device.h"
+#include "engine/device/Random.h"
+#include "engine/input/Input.h"
+#include "platform/http/RemoteConfig.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
 
 namespace td {
 

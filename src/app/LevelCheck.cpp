@@ -12,8 +12,8 @@
 #include "crowd/Move.h"
 #include "level/Data.h"
 #include "level/LevelGenerator1.h"
-#include "platform/json/JsonValue.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/json/JsonValue.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/ReplayFile.h"
-#include "platform/files/InputFile.h"
-#include "platform/remote/RemoteConfig.h"
+#include "engine/files/InputFile.h"
+#include "platform/http/RemoteConfig.h"
 
 namespace td {
 

@@ -12,10 +12,10 @@
 #include "app/ReplayFile.h"
 #include "app/ScenarioRunner.h"
 #include "level/LevelTable.h"
-#include "platform/files/InputFile.h"
-#include "platform/json/JsonValue.h"
-#include "platform/render/Window.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/files/InputFile.h"
+#include "engine/json/JsonValue.h"
+#include "platform/sdl/Window.h"
+#include "platform/sqlite/SqliteStore.h"
 
 namespace td {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <istream>
 
-#include "platform/json/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 namespace td {
 

@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/input/Input.h"
-#include "platform/remote/RemoteConfig.h"
+#include "engine/input/Input.h"
+#include "platform/http/RemoteConfig.h"
 
 namespace td {
 

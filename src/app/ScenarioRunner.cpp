@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "app/Engine.h"
-#include "platform/json/JsonValue.h"
-#include "platform/render/TextMesh.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include "engine/json/JsonValue.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 

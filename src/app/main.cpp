@@ -20,8 +20,8 @@
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
-#include "platform/render/Window.h"
-#include "platform/store/DataDir.h"
+#include "platform/sdl/Window.h"
+#include "engine/store/DataDir.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "content/FeedbackSounds.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 
 namespace td {
 

@@ -1,8 +1,8 @@
 #include "content/ConfettiBurst.h"
 
-#include "platform/device/Random.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
+#include "engine/device/Random.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace td {
 

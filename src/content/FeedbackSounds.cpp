@@ -1,6 +1,6 @@
 #include "content/FeedbackSounds.h"
 
-#include "platform/audio/Audio.h"
+#include "engine/audio/Audio.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/World.h"
-#include "platform/ui/Button.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 
 namespace td {
 

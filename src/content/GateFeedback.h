@@ -4,9 +4,9 @@
 // and a gain or a loss cue plays. The leader tells it (GateListener); it only listens.
 
 #include "crowd/GateListener.h"
-#include "platform/render/Color.h"
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/Color.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "crowd/CheckZone.h"
-#include "platform/render/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace td {
 

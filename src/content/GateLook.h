@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/render/Material.h"
-#include "platform/scene/World.h"
+#include "engine/render/Material.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

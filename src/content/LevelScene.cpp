@@ -10,10 +10,10 @@
 #include "content/Palette.h"
 #include "content/Presentation.h"
 #include "hazards/WaterEffect.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/scene/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 #include "runend/GameOver.h"
 
 namespace td {

@@ -4,9 +4,9 @@
 #include "content/Palette.h"
 #include "crowd/Crowd.h"
 #include "hazards/RedAgent.h"
-#include "platform/audio/Audio.h"
-#include "platform/render/FigureRenderer.h"
-#include "platform/render/ParticlePool.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/ParticlePool.h"
 
 namespace td {
 

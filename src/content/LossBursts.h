@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/render/Color.h"
-#include "platform/scene/World.h"
+#include "engine/render/Color.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -13,11 +13,11 @@
 #include "menu/MainMenu.h"
 #include "menu/SpriteColor.h"
 #include "content/ShowWith.h"
-#include "platform/scene/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace td::content {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's colours, in one place so every scene and template agrees.
 
-#include "platform/render/Color.h"
+#include "engine/render/Color.h"
 
 namespace td::palette {
 

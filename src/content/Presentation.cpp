@@ -8,12 +8,12 @@
 #include "content/ProgressBar.h"
 #include "content/RunCues.h"
 #include "crowd/GameStart.h"
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace td::content {
 

@@ -5,9 +5,9 @@
 // thrown over it (the crowd itself stops just short of the line). Hidden on the start screen
 // and once a run-end panel shows.
 
-#include "platform/scene/World.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 

@@ -2,7 +2,7 @@
 
 #include "content/FeedbackSounds.h"
 #include "hazards/Tower.h"
-#include "platform/audio/Audio.h"
+#include "engine/audio/Audio.h"
 #include "runend/finish.h"
 #include "state/StoredSettings.h"
 

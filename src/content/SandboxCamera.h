@@ -1,7 +1,7 @@
 #pragma once
 // Sandbox: keeps the camera at a fixed offset from a target, looking at it.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,6 +1,6 @@
 #include "content/SandboxCounter.h"
 
-#include "platform/render/TextMesh.h"
+#include "engine/render/TextMesh.h"
 
 namespace td {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

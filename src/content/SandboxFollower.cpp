@@ -1,6 +1,6 @@
 #include "content/SandboxFollower.h"
 
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sandbox: carries its object forward along z at a steady speed, up to a stop line.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sandbox: turns its object about its own up axis.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

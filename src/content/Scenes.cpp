@@ -4,8 +4,8 @@
 #include "content/LevelScene.h"
 #include "content/Sandbox.h"
 #include "menu/Music.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/scene/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -2,9 +2,9 @@
 // Keeps the label and the image on this object shown exactly while the image on its parent is:
 // for captions and backings of panel parts whose image the game switches on and off.
 
-#include "platform/scene/World.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 

@@ -2,8 +2,8 @@
 // Draws the colour wheel at the angle its object is turned to: the wheel turns its transform,
 // the canvas draws the Image's own angle.
 
-#include "platform/scene/World.h"
-#include "platform/ui/Image.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 
 namespace td {
 

@@ -4,10 +4,10 @@
 #include "crowd/Player.h"
 #include "hazards/FallPlane.h"
 #include "menu/VibrateIt.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "runend/GameOver.h"
 
 namespace td {

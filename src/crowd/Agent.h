@@ -3,7 +3,7 @@
 // itself for an enemy member on contact. One that has found no walkable ground for seconds
 // with its agent on is lost, as in a fall.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

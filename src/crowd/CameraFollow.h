@@ -2,7 +2,7 @@
 // Keeps the camera a fixed distance behind the followed object along the track, at the height
 // and sideways position it has in the scene.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -3,8 +3,8 @@
 // Codes: 1 addition, 2 multiplication, 3 division, 4 subtraction, 5 fall start, 6 fall end;
 // the leader applies them (Player).
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -3,8 +3,8 @@
 // leader, the troop members follow from position 2, oldest first. Members destroyed this frame
 // are still children until its end, so they are still counted and visited here.
 
-#include "platform/scene/Transform.h"
-#include "platform/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/GameObject.h"
 
 namespace td::crowd {
 

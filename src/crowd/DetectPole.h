@@ -2,7 +2,7 @@
 // A shared measure of the crowd half-width taken from this object's own position. Unlike the
 // leader's measure it is never reset, so the half-width it reports never shrinks.
 
-#include "platform/scene/SharedInstance.h"
+#include "engine/scene/SharedInstance.h"
 
 namespace td {
 

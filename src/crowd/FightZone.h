@@ -5,8 +5,8 @@
 // contact ("TowerPassed" back to 1). Routines of several entries add up.
 
 #include "crowd/Move.h"
-#include "platform/physics/Collider.h"
-#include "platform/scene/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -2,8 +2,8 @@
 // Holds the crowd still behind the start screen until the start button is pressed or a finger
 // is dragged more than 70 pixels.
 
-#include "platform/input/Input.h"
-#include "platform/scene/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #include "crowd/Move.h"
 
 #include "crowd/Crowd.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "state/StoredSettings.h"
 
 namespace td {

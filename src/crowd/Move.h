@@ -3,8 +3,8 @@
 // states around fights (slowed while enemies or a tower are touched, full speed again 0.35 s
 // after the last contact) with the members' catch-up speeds.
 
-#include "platform/input/Input.h"
-#include "platform/scene/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -9,9 +9,9 @@
 #include "crowd/GateListener.h"
 #include "crowd/Move.h"
 #include "menu/VibrateIt.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "runend/GameOver.h"
 #include "state/StoredSettings.h"
 

@@ -3,8 +3,8 @@
 // arithmetic when it passes through a gate, switches the members into and out of free fall,
 // keeps the count label current and measures how far the crowd spreads sideways.
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

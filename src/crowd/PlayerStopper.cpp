@@ -1,6 +1,6 @@
 #include "crowd/PlayerStopper.h"
 
-#include "platform/physics/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A trigger volume that switches an object off 0.12 s after a troop member touches it.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,6 +1,6 @@
 #include "hazards/EnemyCenter.h"
 
-#include "platform/physics/Rigidbody.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace td {
 

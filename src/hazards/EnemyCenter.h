@@ -1,7 +1,7 @@
 #pragma once
 // Locks its rigid body's rotation for the body's first second, while the spawn settles.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a label over another node as it moves across the ground, at the label's own height.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -6,7 +6,7 @@
 #include "crowd/Move.h"
 #include "crowd/Player.h"
 #include "menu/VibrateIt.h"
-#include "platform/physics/Collider.h"
+#include "engine/physics/Collider.h"
 #include "runend/GameOver.h"
 
 namespace td {

@@ -9,8 +9,8 @@
 // 125.5 x a component of the world orientation quaternion, before the frame's turn and test
 // their thresholds on that same measure after it.
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

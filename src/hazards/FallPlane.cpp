@@ -4,7 +4,7 @@
 
 #include "crowd/Player.h"
 #include "menu/VibrateIt.h"
-#include "platform/physics/Collider.h"
+#include "engine/physics/Collider.h"
 #include "runend/GameOver.h"
 
 namespace td {

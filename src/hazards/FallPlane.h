@@ -1,8 +1,8 @@
 #pragma once
 // A volume below the road where falling troop members are lost.
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

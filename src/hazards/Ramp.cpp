@@ -1,9 +1,9 @@
 #include "hazards/Ramp.h"
 
 #include "crowd/Agent.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace td {
 

@@ -3,7 +3,7 @@
 // back to its navigation agent after a fixed flight time (a member thrown while the crowd drops
 // freely gets its agent back when the drop ends).
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

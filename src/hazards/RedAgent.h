@@ -6,8 +6,8 @@
 // zone), so its member count is its child count - 2. The track generator writes EnemyAmount
 // into the fresh clone before the group first runs.
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,8 +1,8 @@
 #include "hazards/RedAgentControl.h"
 
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Animator.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -3,7 +3,7 @@
 // apart, then a trigger standing still at its group until the fight begins, then running at the
 // crowd.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

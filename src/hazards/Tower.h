@@ -3,8 +3,8 @@
 // counts down and the tower sinks by a fixed step, until it has sunk below the depth of its kind
 // and vanishes with its label (and its electric effect, for the robot and penguin kinds).
 
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

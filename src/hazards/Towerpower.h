@@ -2,7 +2,7 @@
 // The power number of a tower-like obstacle: the track generator writes the level's value into
 // the fresh clone, and the tower reads it when it first runs.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Scrolls the texture of a water surface, faster while the crowd runs than after it stopped.
 
-#include "platform/render/MeshRenderer.h"
-#include "platform/scene/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -3,7 +3,7 @@
 // anything in it first runs, so the track generator of the same scene builds WantToPlayLevel.
 // Every load of a scene holding one resets the level again.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

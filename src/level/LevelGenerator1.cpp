@@ -7,7 +7,7 @@
 #include "hazards/RedAgent.h"
 #include "hazards/Towerpower.h"
 #include "level/TrackPlan.h"
-#include "platform/render/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "level/Data.h"
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "level/TrackPlan.h"
-#include "platform/files/InputFile.h"
-#include "platform/json/JsonValue.h"
-#include "platform/store/DataDir.h"
+#include "engine/files/InputFile.h"
+#include "engine/json/JsonValue.h"
+#include "engine/store/DataDir.h"
 
 namespace td {
 

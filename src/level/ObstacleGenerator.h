@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

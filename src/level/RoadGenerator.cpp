@@ -1,6 +1,6 @@
 #include "level/RoadGenerator.h"
 
-#include "platform/render/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace td {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

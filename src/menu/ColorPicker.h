@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/FigureRenderer.h"
-#include "platform/render/Material.h"
-#include "platform/scene/World.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -5,8 +5,8 @@
 #include "ads/RewardedAds.h"
 #include "crowd/GameStart.h"
 #include "menu/MainMenu.h"
-#include "platform/device/Device.h"
-#include "platform/device/Random.h"
+#include "engine/device/Device.h"
+#include "engine/device/Random.h"
 #include "state/StoredSettings.h"
 
 namespace td {

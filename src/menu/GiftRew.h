@@ -2,8 +2,8 @@
 // The coin gift of the start screen, paid for by a rewarded video: a panel shows between 420
 // and 779 coins, added to the total at once.
 
-#include "platform/scene/World.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 

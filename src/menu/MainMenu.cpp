@@ -11,9 +11,9 @@
 #include "menu/ColorPicker.h"
 #include "menu/SpriteColor.h"
 #include "menu/Upgrade.h"
-#include "platform/device/Device.h"
-#include "platform/device/Random.h"
-#include "platform/ui/Image.h"
+#include "engine/device/Device.h"
+#include "engine/device/Random.h"
+#include "engine/ui/Image.h"
 #include "runend/GameOver.h"
 #include "state/StoredSettings.h"
 

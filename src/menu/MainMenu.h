@@ -4,8 +4,8 @@
 // moves the player to the next level, the same level again, past a failed level or to the finish
 // bonus after a rewarded video.
 
-#include "platform/scene/World.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "state/StoredKeys.h"
 
 namespace td {

@@ -2,8 +2,8 @@
 // The music player of the boot scene: it survives every scene load, loads the level scene when
 // it first runs, and plays while the sound setting is on.
 
-#include "platform/audio/AudioSource.h"
-#include "platform/scene/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

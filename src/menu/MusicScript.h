@@ -2,8 +2,8 @@
 // An audio source that plays only while the sound setting is off: the reverse of the music
 // player.
 
-#include "platform/audio/AudioSource.h"
-#include "platform/scene/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

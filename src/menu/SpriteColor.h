@@ -1,9 +1,9 @@
 #pragma once
 // Tints the crowd's sprite (the ring the crowd runs on) in the troop colour.
 
-#include "platform/render/Color.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/scene/World.h"
+#include "engine/render/Color.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -1,6 +1,6 @@
 #include "menu/VibrateIt.h"
 
-#include "platform/device/Device.h"
+#include "engine/device/Device.h"
 #include "state/StoredSettings.h"
 
 namespace td {

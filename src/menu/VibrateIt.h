@@ -2,7 +2,7 @@
 // The shared vibration: every caller passes a strength in milliseconds; nothing vibrates while
 // the vibration setting is off.
 
-#include "platform/scene/SharedInstance.h"
+#include "engine/scene/SharedInstance.h"
 
 namespace td {
 

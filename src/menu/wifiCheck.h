@@ -2,7 +2,7 @@
 // Raises the results screen's connection panel. It exists only through its shared instance:
 // the first run of a freshly made one swaps the results panel for the connection panel.
 
-#include "platform/scene/SharedInstance.h"
+#include "engine/scene/SharedInstance.h"
 
 namespace td {
 

@@ -7,10 +7,10 @@
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
 #include "menu/wifiCheck.h"
-#include "platform/device/Device.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "engine/device/Device.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "state/StoredSettings.h"
 
 namespace td {

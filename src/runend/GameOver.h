@@ -7,7 +7,7 @@
 // Panels are shown by enabling the image, text and button components of nodes that stand in
 // the scene with those components disabled; nothing is created or activated for them.
 
-#include "platform/scene/SharedInstance.h"
+#include "engine/scene/SharedInstance.h"
 
 namespace td {
 

@@ -4,10 +4,10 @@
 #include "crowd/CameraFollow.h"
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
-#include "platform/input/Input.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace td {
 

@@ -2,8 +2,8 @@
 // The finish volume: the first troop member to reach it is thrown forward and upward along the
 // centre line, harder the more troops arrived, with the camera riding on it; the crowd stops.
 
-#include "platform/render/Camera.h"
-#include "platform/scene/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

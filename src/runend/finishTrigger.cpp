@@ -1,9 +1,9 @@
 #include "runend/finishTrigger.h"
 
 #include "menu/VibrateIt.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Animator.h"
 #include "runend/GameOver.h"
 #include "state/StoredSettings.h"
 

@@ -2,7 +2,7 @@
 // A bonus zone past the finish: a member entering it dances under a burst of confetti, and 1.7 s
 // after the zone's first contact the zone hands its bonus factor to the coin award.
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 #include "state/StoredKeys.h"
 
 namespace td {

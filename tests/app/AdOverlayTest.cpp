@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/Engine.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Window.h"
 #include "content/Scenes.h"
-#include "platform/store/SqliteStore.h"
-#include "platform/ui/Text.h"
+#include "platform/sqlite/SqliteStore.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "app/Engine.h"
 #include "content/Scenes.h"
-#include "platform/render/TextMesh.h"
-#include "platform/store/SqliteStore.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "engine/render/TextMesh.h"
+#include "platform/sqlite/SqliteStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "content/Sandbox.h"
 #include "content/SandboxCounter.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "support/PhysicsFixture.h"
 #include "support/Recorder.h"
 

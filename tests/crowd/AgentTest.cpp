@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "crowd/Agent.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -7,7 +7,7 @@
 #include "crowd/FightScript.h"
 #include "crowd/PlayerStopper.h"
 #include "crowd/TowerFight.h"
-#include "platform/physics/Collider.h"
+#include "engine/physics/Collider.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crowd/GameStart.h"
-#include "platform/ui/Button.h"
+#include "engine/ui/Button.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -8,7 +8,7 @@
 
 #include "crowd/Agent.h"
 #include "crowd/CheckZone.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

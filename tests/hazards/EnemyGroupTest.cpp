@@ -4,7 +4,7 @@
 
 #include "content/TrackContent.h"
 #include "hazards/RedAgent.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

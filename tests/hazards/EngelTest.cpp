@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hazards/Engel.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -7,9 +7,9 @@
 #include "hazards/FallPlane.h"
 #include "hazards/Ramp.h"
 #include "hazards/WaterEffect.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

@@ -4,7 +4,7 @@
 
 #include "hazards/Tower.h"
 #include "hazards/Towerpower.h"
-#include "platform/physics/Collider.h"
+#include "engine/physics/Collider.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

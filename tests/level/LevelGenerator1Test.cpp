@@ -9,8 +9,8 @@
 #include "hazards/Towerpower.h"
 #include "level/LevelScene.h"
 #include "level/TrackPlan.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/TextMesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace td::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "content/TrackContent.h"
 #include "level/Data.h"
 #include "level/LevelGenerator1.h"
-#include "platform/scene/World.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/scene/World.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 #include "support/Recorder.h"
 

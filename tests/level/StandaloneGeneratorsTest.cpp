@@ -13,8 +13,8 @@
 #include "level/LevelGenerator1.h"
 #include "level/ObstacleGenerator.h"
 #include "level/RoadGenerator.h"
-#include "platform/scene/World.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/scene/World.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 #include "support/Recorder.h"
 

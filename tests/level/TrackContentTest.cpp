@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelScene.h"
-#include "platform/nav/DetourNavigation.h"
-#include "platform/physics/BulletPhysics.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/TextMesh.h"
+#include "platform/detour/DetourNavigation.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/TextMesh.h"
 #include "hazards/RedAgent.h"
 #include "hazards/Tower.h"
 #include "hazards/Towerpower.h"

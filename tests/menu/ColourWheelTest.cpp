@@ -6,8 +6,8 @@
 #include "menu/GiftRew.h"
 #include "menu/MainMenu.h"
 #include "menu/SpriteColor.h"
-#include "platform/device/Random.h"
-#include "platform/ui/Image.h"
+#include "engine/device/Random.h"
+#include "engine/ui/Image.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

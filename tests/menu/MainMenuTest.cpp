@@ -6,8 +6,8 @@
 
 #include "menu/MainMenu.h"
 #include "menu/Upgrade.h"
-#include "platform/ui/Text.h"
-#include "platform/store/SqliteStore.h"
+#include "engine/ui/Text.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "support/CrowdFixture.h"
 
 namespace td::test {

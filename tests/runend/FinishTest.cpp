@@ -4,9 +4,9 @@
 
 #include "crowd/Agent.h"
 #include "crowd/CameraFollow.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "runend/GameOver.h"
 #include "runend/finish.h"
 #include "runend/finishTrigger.h"

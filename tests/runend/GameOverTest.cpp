@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "content/MenuContent.h"
 #include "runend/GameOver.h"
 #include "support/CrowdFixture.h"

@@ -16,7 +16,7 @@
 #include "crowd/Move.h"
 #include "level/LevelGenerator1.h"
 #include "level/LevelTable.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
 namespace td {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/store/SqliteStore.h"
+#include "platform/sqlite/SqliteStore.h"
 
 namespace td {
 namespace {

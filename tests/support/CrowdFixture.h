@@ -14,9 +14,9 @@
 #include "crowd/Move.h"
 #include "crowd/Player.h"
 #include "app/Engine.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/TextMesh.h"
-#include "platform/scene/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
 #include "state/StoredSettings.h"
 #include "support/Recorder.h"
 

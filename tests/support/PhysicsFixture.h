@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nav/DetourNavigation.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/BulletPhysics.h"
-#include "platform/scene/World.h"
+#include "platform/detour/DetourNavigation.h"
+#include "engine/physics/Collider.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "engine/scene/World.h"
 
 namespace td::test {
 

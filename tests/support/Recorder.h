@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/World.h"
+#include "engine/scene/World.h"
 
 namespace td::test {
 

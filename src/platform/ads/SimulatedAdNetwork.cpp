@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/RectTransform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace td {
 

@@ -28,9 +28,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ads/AdService.h"
-#include "platform/input/Input.h"
-#include "platform/scene/World.h"
+#include "engine/ads/AdService.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 
 namespace td {
 

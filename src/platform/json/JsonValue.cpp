@@ -1,4 +1,4 @@
-#include "platform/json/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <unordered_set>
 

@@ -1,0 +1,3 @@
+#pragma once
+// BoxCollider lives with the other collider shapes.
+#include "engine/physics/Collider.h"

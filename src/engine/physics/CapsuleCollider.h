@@ -1,0 +1,3 @@
+#pragma once
+// CapsuleCollider lives with the other collider shapes.
+#include "engine/physics/Collider.h"

@@ -1,0 +1,3 @@
+#pragma once
+// SphereCollider lives with the other collider shapes.
+#include "engine/physics/Collider.h"

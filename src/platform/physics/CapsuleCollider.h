@@ -1,3 +1,0 @@
-#pragma once
-// CapsuleCollider lives with the other collider shapes.
-#include "platform/physics/Collider.h"

@@ -1,0 +1,208 @@
+// SDL2 window with an OpenGL 3.3 core context (loaded through libepoxy).
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace td {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+  ~Impl() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    // SDL video stays up for the next window (Open).
+  }
+
+  // Window points to drawable pixels (they differ on high-density screens).
+  Vector2 PointScale() const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    return {ww > 0 ? float(dw) / float(ww) : 1.0f, wh > 0 ? float(dh) / float(wh) : 1.0f};
+  }
+};
+
+namespace {
+
+// The largest 9:16 size, at most the reference 720 x 1280, that fits the usable display.
+void FitToDisplay(int& width, int& height) {
+  width = 720;
+  height = 1280;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  float scale = std::min({1.0f, usable.w * 0.95f / 720.0f, usable.h * 0.92f / 1280.0f});
+  width = std::max(90, static_cast<int>(720 * scale));
+  height = std::max(160, static_cast<int>(1280 * scale));
+}
+
+NamedKey NamedKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE: return NamedKey::Escape;
+    case SDLK_RETURN: return NamedKey::Enter;
+    case SDLK_SPACE: return NamedKey::Space;
+    case SDLK_BACKSPACE: return NamedKey::Backspace;
+    case SDLK_TAB: return NamedKey::Tab;
+    case SDLK_LEFT: return NamedKey::Left;
+    case SDLK_RIGHT: return NamedKey::Right;
+    case SDLK_UP: return NamedKey::Up;
+    case SDLK_DOWN: return NamedKey::Down;
+    default: return NamedKey::None;
+  }
+}
+
+}  // namespace
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot start SDL video: ") + SDL_GetError();
+      return nullptr;
+    }
+    // One load of the GL library that is never undone: closing the last window would unload
+    // the driver otherwise, leaving its allocations behind without a name for the leak checker,
+    // and a next window (tests, screenshots) would load it all again.
+    SDL_GL_LoadLibrary(nullptr);
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) {
+    // Hidden windows exist for screenshots, which are taken at the reference size.
+    if (options.hidden) {
+      width = 720;
+      height = 1280;
+    } else {
+      FitToDisplay(width, height);
+    }
+  }
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+  if (!impl->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) {
+    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(options.hidden ? 0 : 1);
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+std::vector<WindowEvent> Window::PollEvents() {
+  std::vector<WindowEvent> events;
+  Vector2 scale = impl_->PointScale();
+  Vector2 size = sizePixels();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    WindowEvent w;
+    switch (e.type) {
+      case SDL_QUIT:
+        w.type = WindowEvent::Type::Quit;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
+        w.type = WindowEvent::Type::Resized;
+        w.size = sizePixels();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // SDL also turns touches into mouse events; the finger events carry them already.
+        if (e.button.which == SDL_TOUCH_MOUSEID) continue;
+        w.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
+        w.button = e.button.button;
+        w.position = {e.button.x * scale.x, e.button.y * scale.y};
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
+        w.type = WindowEvent::Type::MouseMove;
+        w.position = {e.motion.x * scale.x, e.motion.y * scale.y};
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        w.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::FingerDown
+                 : e.type == SDL_FINGERUP ? WindowEvent::Type::FingerUp
+                                          : WindowEvent::Type::FingerMove;
+        w.fingerId = static_cast<int64_t>(e.tfinger.fingerId);
+        // Finger positions come normalised to the window.
+        w.position = {e.tfinger.x * size.x, e.tfinger.y * size.y};
+        break;
+      case SDL_KEYDOWN: {
+        w.type = WindowEvent::Type::KeyDown;
+        SDL_Keycode k = e.key.keysym.sym;
+        if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) w.key = static_cast<char>(k);
+        w.namedKey = NamedKeyOf(k);
+        w.repeat = e.key.repeat != 0;
+        if (!w.key && w.namedKey == NamedKey::None) continue;
+        break;
+      }
+      default:
+        continue;
+    }
+    events.push_back(w);
+  }
+  return events;
+}
+
+Vector2 Window::sizePixels() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+std::string Window::videoDriver() const {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+bool Window::SaveScreenshot(const std::string& pngPath, std::string& error) {
+  Vector2 size = sizePixels();
+  int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  if (w <= 0 || h <= 0) {
+    error = "the window has no pixels to save";
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom-up; a PNG's run top-down. Alpha is forced opaque: the framebuffer's
+  // alpha is whatever blending left there.
+  std::vector<unsigned char> flipped(pixels.size());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &pixels[(h - 1 - y) * row], row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(pngPath.c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
+    error = pngPath + ": cannot write the screenshot";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace td

@@ -1,0 +1,181 @@
+// The one contact mechanism: enter events after the step, to both sides, once per overlap.
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Overlap.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/PhysicsFixture.h"
+#include "support/Recorder.h"
+
+namespace td {
+namespace {
+
+using test::kFrame;
+using test::RunFrames;
+using Log = std::vector<std::string>;
+
+struct ContactScene : test::PhysicsWorld {
+  std::shared_ptr<Log> log = std::make_shared<Log>();
+
+  GameObject& TriggerBox(Vector3 at, Vector3 size, bool withBody) {
+    GameObject& o = world.Create("Trigger");
+    o.transform().SetPosition(at);
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = size;
+    box.SetTrigger(true);
+    if (withBody) o.AddComponent<Rigidbody>().isKinematic = true;
+    test::LogContacts(o, log);
+    return o;
+  }
+  GameObject& Member(Vector3 at, bool withBody) {
+    GameObject& o = world.Create("Member");
+    o.transform().SetPosition(at);
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.25f;
+    capsule.height = 1;
+    capsule.center = {0, 0.5f, 0};
+    if (withBody) {
+      auto& rb = o.AddComponent<Rigidbody>();
+      rb.isKinematic = true;
+    }
+    test::LogContacts(o, log);
+    return o;
+  }
+};
+
+TEST(Contacts, AKinematicCapsuleEnteringATriggerGetsOneEnterOnEachSideAndNoSecondWhileItStays) {
+  ContactScene s;
+  s.TriggerBox({0, 0.5f, 5}, {2, 1, 1}, false);
+  GameObject& member = s.Member({0, 0, 0}, true);
+  for (int frame = 0; frame < 120; ++frame) {
+    if (member.transform().position().z < 5) member.transform().Translate({0, 0, 6 * kFrame});
+    s.world.Frame(kFrame);
+  }
+  ASSERT_GE(member.transform().position().z, 5.f);
+  EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
+}
+
+TEST(Contacts, StillCollidersAreSeenAgainWhenAnAncestorMovesOrABodyComesAndOthersLeavingChangeNothing) {
+  ContactScene s;
+  std::vector<GameObject*> fillers;
+  for (int i = 0; i < 5; ++i) fillers.push_back(&s.TriggerBox({20.f + 3 * i, 0.5f, 0}, {1, 1, 1}, false));
+  s.TriggerBox({0, 0.5f, 5}, {2, 1, 1}, false).SetName("Gate");
+  GameObject& origin = s.world.Create("Origin");
+  GameObject& member = s.Member({0, 0, 0}, true);
+  member.transform().SetParent(&origin.transform());
+  // Standing in a trigger from the start, without a body: no contact until one is added.
+  s.TriggerBox({-10, 0.5f, 0}, {2, 1, 2}, false).SetName("Pad");
+  GameObject& idle = s.Member({-10, 0, 0}, false);
+  RunFrames(s.world, 20);
+  EXPECT_TRUE(s.log->empty());
+  for (GameObject* f : fillers) s.world.Destroy(*f);  // the others move to other slots
+  for (int frame = 0; frame < 90; ++frame) {
+    if (origin.transform().position().z < 5) origin.transform().Translate({0, 0, 6 * kFrame});
+    s.world.Frame(kFrame);
+  }
+  EXPECT_EQ(*s.log, (Log{"Gate<-Member", "Member<-Gate"})) << "carried by its parent into the gate, once";
+  idle.AddComponent<Rigidbody>().isKinematic = true;
+  RunFrames(s.world, 3);
+  EXPECT_EQ(*s.log, (Log{"Gate<-Member", "Member<-Gate", "Pad<-Member", "Member<-Pad"}));
+}
+
+TEST(Contacts, NoEventWhenNeitherObjectHasARigidBody) {
+  ContactScene s;
+  s.TriggerBox({0, 0.5f, 0}, {2, 1, 2}, false);
+  s.Member({0, 0, 0}, false);
+  RunFrames(s.world, 10);
+  EXPECT_TRUE(s.log->empty());
+}
+
+TEST(Contacts, ATriggerSwitchedOnAtRunTimeStartsReporting) {
+  ContactScene s;
+  GameObject& box = s.TriggerBox({0, 0.5f, 0}, {2, 1, 2}, false);
+  box.GetComponent<BoxCollider>()->SetTrigger(false);
+  s.Member({0, 0, 0}, true);
+  RunFrames(s.world, 10);
+  EXPECT_TRUE(s.log->empty());
+  box.GetComponent<BoxCollider>()->SetTrigger(true);
+  RunFrames(s.world, 10);
+  EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
+}
+
+TEST(Contacts, ASpinningTriggerBoxSweepingOverAStillMemberReportsIt) {
+  ContactScene s;
+  // A long bar pivoting about its middle: its arm reaches the member only once it has turned.
+  GameObject& bar = s.TriggerBox({0, 0.5f, 0}, {6, 0.5f, 0.3f}, true);
+  s.Member({0, 0, 2.5f}, true);
+  RunFrames(s.world, 5);
+  EXPECT_TRUE(s.log->empty());
+  for (int frame = 0; frame < 60; ++frame) {
+    bar.transform().Rotate(Vector3::up(), 180 * kFrame);
+    s.world.Frame(kFrame);
+  }
+  EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
+}
+
+TEST(Contacts, ADeactivatedObjectLeavesThePhysicsWorldAndEntersAnewWhenActivated) {
+  ContactScene s;
+  s.TriggerBox({0, 0.5f, 0}, {2, 1, 2}, false);
+  GameObject& member = s.Member({0, 0, 0}, true);
+  RunFrames(s.world, 3);
+  member.SetActive(false);
+  RunFrames(s.world, 3);
+  EXPECT_EQ(s.physics.colliderCount(), 1);
+  member.SetActive(true);
+  RunFrames(s.world, 3);
+  EXPECT_EQ(s.log->size(), 4u);
+}
+
+TEST(Contacts, ADestroyedObjectStillReceivesContactsUntilTheEndOfItsFrame) {
+  ContactScene s;
+  GameObject& member = s.Member({0, 0, 0}, true);
+  s.world.Destroy(member);
+  s.TriggerBox({0, 0.5f, 0}, {2, 1, 2}, false);
+  // 1/50 s: exactly one physics step in this frame, before the destruction at its end.
+  s.world.Frame(0.02f);
+  EXPECT_EQ(s.log->size(), 2u);
+  EXPECT_EQ(s.physics.colliderCount(), 1);
+}
+
+// World shapes at the origin unless moved; each case is a pair that AABBs alone would get wrong
+// or that sits exactly at the edge.
+struct ShapeCase {
+  const char* name;
+  overlap::WorldShape p, q;
+  bool overlaps;
+};
+
+Matrix4x4 At(Vector3 position, Vector3 eulerDegrees = {}) {
+  return Matrix4x4::TRS(position, Quaternion::Euler(eulerDegrees), Vector3::one());
+}
+
+TEST(Contacts, ExactShapeTestsSeeWhatBoundingBoxesMiss) {
+  const ShapeCase cases[] = {
+      {"sphere beside a box corner", overlap::Sphere(At({0.9f, 0, 0.9f}), {}, 0.5f),
+       overlap::Box(At({}), {}, {1, 1, 1}), false},
+      {"sphere touching a box face", overlap::Sphere(At({0.95f, 0, 0}), {}, 0.5f),
+       overlap::Box(At({}), {}, {1, 1, 1}), true},
+      {"capsule passing a turned box's corner", overlap::Capsule(At({1.0f, 0, 0}), {}, 0.25f, 2, 1),
+       overlap::Box(At({}, {0, 45, 0}), {}, {1, 1, 1}), false},
+      {"capsule crossing a box edge", overlap::Capsule(At({0.8f, 0, 0}), {}, 0.25f, 2, 1),
+       overlap::Box(At({}, {0, 45, 0}), {}, {1, 1, 1}), true},
+      {"lying capsule through a box", overlap::Capsule(At({0, 0, 0}), {}, 0.1f, 10, 0),
+       overlap::Box(At({}), {}, {1, 1, 1}), true},
+      {"parallel diagonal capsules apart", overlap::Capsule(At({}, {0, 45, 0}), {}, 0.2f, 4, 2),
+       overlap::Capsule(At({0.3536f, 0, -0.3536f}, {0, 45, 0}), {}, 0.2f, 4, 2), false},
+      {"parallel diagonal capsules touching", overlap::Capsule(At({}, {0, 45, 0}), {}, 0.2f, 4, 2),
+       overlap::Capsule(At({0.27f, 0, -0.27f}, {0, 45, 0}), {}, 0.2f, 4, 2), true},
+      {"turned boxes diagonally apart", overlap::Box(At({}, {0, 45, 0}), {}, {1, 1, 1}),
+       overlap::Box(At({1.3f, 0, 1.3f}, {0, 45, 0}), {}, {1, 1, 1}), false},
+      {"turned boxes touching on the diagonal", overlap::Box(At({}, {0, 45, 0}), {}, {1, 1, 1}),
+       overlap::Box(At({1.4f, 0, 0}, {0, 45, 0}), {}, {1, 1, 1}), true},
+  };
+  for (const ShapeCase& c : cases) {
+    EXPECT_EQ(overlap::Overlap(c.p, c.q), c.overlaps) << c.name;
+    EXPECT_EQ(overlap::Overlap(c.q, c.p), c.overlaps) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace td
