@@ -39,7 +39,7 @@ void BuildCrowd(World& world, int members) {
     float r = 0.22f * std::sqrt(static_cast<float>(i));
     float a = static_cast<float>(i) * 2.39996f;
     GameObject& m = world.Create("Member", &origin);
-    m.transform().SetLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
+    m.transform().SetLocalPosition({r * math::Cos(a), 0, r * math::Sin(a)});
     m.AddComponent<FigureRenderer>().material = material;
     m.AddComponent<Animator>().SetBool("isRunning", true);
   }

@@ -31,7 +31,7 @@ void ConfettiBurst::Start() {
     // Out in every direction across, mostly upwards.
     const float angle = random.Value() * 6.2831853f;
     const float out = 1.5f + random.Value() * 2.5f;
-    flakes_.push_back({flake.transform(), {std::cos(angle) * out, 5.0f + random.Value() * 4.0f, std::sin(angle) * out},
+    flakes_.push_back({flake.transform(), {math::Cos(angle) * out, 5.0f + random.Value() * 4.0f, math::Sin(angle) * out},
                        {random.Value() * 720 - 360, random.Value() * 720 - 360, random.Value() * 720 - 360}});
   }
 }

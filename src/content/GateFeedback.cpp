@@ -73,7 +73,7 @@ void GateFeedback::Pop(float dt) {
     popAge_ = -1;
     return;
   }
-  countLabel->displayScale = 1 + kPopBy * std::sin(kPi * popAge_ / popSeconds);
+  countLabel->displayScale = 1 + kPopBy * math::Sin(kPi * popAge_ / popSeconds);
 }
 
 }  // namespace td

@@ -35,7 +35,7 @@ void GateLook::Update() {
   // Bright at once, fading late, with a second blink at half time.
   const float t = flashAge_ / flashSeconds;
   const Color shade = Gains(GetComponent<CheckZone>()) ? kGainFlash : kLossFlash;
-  renderer->tint = shade.withAlpha((1 - t * t) * (0.75f + 0.25f * std::cos(kTwoPi * 2 * t)));
+  renderer->tint = shade.withAlpha((1 - t * t) * (0.75f + 0.25f * math::Cos(kTwoPi * 2 * t)));
 }
 
 }  // namespace td

@@ -152,7 +152,7 @@ GameObject& Crowd(World& world, const Look& look) {
   // A sunflower spiral behind the leader: even spacing without a grid's straight lines.
   for (int i = 0; i < kMembers; ++i) {
     const float r = 0.32f * std::sqrt(static_cast<float>(i) + 1), a = 2.39996f * static_cast<float>(i);
-    Member(world, origin, look, {r * std::cos(a) * 0.4f, 0, -1.5f - std::fabs(r * std::sin(a))});
+    Member(world, origin, look, {r * math::Cos(a) * 0.4f, 0, -1.5f - std::fabs(r * math::Sin(a))});
   }
   return origin;
 }

@@ -295,7 +295,7 @@ GameObject& MakeHalf(World& world, const Looks& l) {
   Road(world, *look, l, kHalfPieceStart, kRampStart + 0.2f);
   // The jump ramp: a plank tilted up towards +z, solid to run on and walkable, with the
   // trigger volume its throw will use just above it.
-  const float slopeDegrees = std::atan2(kRampRise, kRampLength) * math::kRadToDeg;
+  const float slopeDegrees = math::Atan2(kRampRise, kRampLength) * math::kRadToDeg;
   const float plank = std::sqrt(kRampLength * kRampLength + kRampRise * kRampRise);
   GameObject& ramp = Shape(world, *look, "ramp", Mesh::Box, l.ramp,
                            {0, kRampRise * 0.5f - 0.12f, kRampStart + kRampLength * 0.5f},
@@ -389,7 +389,7 @@ void ConeRow(World& world, GameObject& parent, const Looks& l, std::initializer_
 // A ramp across (part of) the road: solid to run up, with the throw's volume on its top.
 void RampPlank(World& world, GameObject& parent, const Looks& l, float x, float width, float z, float force) {
   const float rise = 0.7f, run = 2.6f;
-  const float slope = std::atan2(rise, run) * math::kRadToDeg;
+  const float slope = math::Atan2(rise, run) * math::kRadToDeg;
   GameObject& plank = Shape(world, parent, "ramp", Mesh::Box, l.ramp, {x, rise * 0.5f - 0.1f, z},
                             {width, 0.2f, std::sqrt(run * run + rise * rise)}, {-slope, 0, 0});
   Box(plank, {0, 0, 0}, {1, 1, 1}, false);

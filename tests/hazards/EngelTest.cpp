@@ -50,7 +50,7 @@ TEST(EngelMotion, SpinsTurnAtTheirSpeedAboutLocalY) {
     const Quaternion before = engel.transform().rotation();
     world.Frame(kFrame);
     const Quaternion turn = before.inverse() * engel.transform().rotation();
-    const float degrees = 2 * std::atan2(turn.y, turn.w) * math::kRadToDeg;
+    const float degrees = 2 * math::Atan2(turn.y, turn.w) * math::kRadToDeg;
     EXPECT_NEAR(degrees, c.degreesPerSecond / 60.0f, 1e-3f);
   }
 }

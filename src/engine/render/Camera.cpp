@@ -21,7 +21,7 @@ Matrix4x4 Camera::viewMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
-  float f = 1.0f / std::tan(fieldOfView * 0.5f * math::kDegToRad);
+  float f = 1.0f / math::Tan(fieldOfView * 0.5f * math::kDegToRad);
   float n = nearClip, fa = farClip;
   Matrix4x4 p;
   p.m[0] = f / (aspect > 0 ? aspect : 1);

@@ -36,19 +36,19 @@ Angles AnglesFor(Pose pose, float t) {
   Angles a;
   switch (pose) {
     case Pose::Standing: {
-      float breath = std::sin(t * kTwoPi * 0.5f);
+      float breath = math::Sin(t * kTwoPi * 0.5f);
       a.bob = breath * 0.006f;
       a.armSpreadL = a.armSpreadR = 7 + breath * 2;
       break;
     }
     case Pose::Running: {
-      float s = std::sin(t * kTwoPi * 1.7f);
+      float s = math::Sin(t * kTwoPi * 1.7f);
       a.legL = s * 42;
       a.legR = -s * 42;
       a.armL = -s * 50;
       a.armR = s * 50;
       a.armSpreadL = a.armSpreadR = 10;
-      a.bob = std::fabs(std::cos(t * kTwoPi * 1.7f)) * 0.04f;
+      a.bob = std::fabs(math::Cos(t * kTwoPi * 1.7f)) * 0.04f;
       a.lean = 10;
       break;
     }
@@ -57,7 +57,7 @@ Angles AnglesFor(Pose pose, float t) {
       float cycle = t * 2.4f;
       float phase = cycle - std::floor(cycle);
       bool left = static_cast<int>(std::floor(cycle)) % 2 == 0;
-      float jab = std::sin(phase * 3.14159265f);
+      float jab = math::Sin(phase * 3.14159265f);
       a.armL = left ? -70 - 20 * jab : -35;
       a.armR = left ? -35 : -70 - 20 * jab;
       a.armSpreadL = a.armSpreadR = 4;
@@ -68,8 +68,8 @@ Angles AnglesFor(Pose pose, float t) {
       break;
     }
     case Pose::Dancing: {
-      float s = std::sin(t * kTwoPi * 1.2f);
-      float c = std::cos(t * kTwoPi * 2.4f);
+      float s = math::Sin(t * kTwoPi * 1.2f);
+      float c = math::Cos(t * kTwoPi * 2.4f);
       a.armSpreadL = 140 + 25 * s;
       a.armSpreadR = 140 - 25 * s;
       a.armL = a.armR = -10;
@@ -77,7 +77,7 @@ Angles AnglesFor(Pose pose, float t) {
       a.legR = -10 * s;
       a.bob = std::fabs(c) * 0.06f;
       a.sway = 10 * s;
-      a.turn = 20 * std::sin(t * kTwoPi * 0.6f);
+      a.turn = 20 * math::Sin(t * kTwoPi * 0.6f);
       break;
     }
   }

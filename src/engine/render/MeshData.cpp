@@ -58,7 +58,7 @@ struct Builder {
       float dr = hi.x - lo.x, dy = hi.y - lo.y;
       for (int s = 0; s < segments; ++s) {
         float a = 2 * kPi * s / segments + phaseRadians;
-        Vector3 radial{std::cos(a), 0, std::sin(a)};
+        Vector3 radial{math::Cos(a), 0, math::Sin(a)};
         Vector3 n = Vector3{radial.x * dy, -dr, radial.z * dy}.normalized();
         ring.push_back(Add({radial.x * radius, y, radial.z * radius}, n));
       }
@@ -80,7 +80,7 @@ struct Builder {
     std::vector<uint16_t> rim;
     for (int s = 0; s < segments; ++s) {
       float a = 2 * kPi * s / segments;
-      rim.push_back(Add({std::cos(a) * radius, y, std::sin(a) * radius}, n));
+      rim.push_back(Add({math::Cos(a) * radius, y, math::Sin(a) * radius}, n));
     }
     for (int s = 0; s < segments; ++s) {
       int t = (s + 1) % segments;
@@ -96,8 +96,8 @@ std::vector<Vector2> SphereProfile(float radius, float centerY, int rings, float
   std::vector<Vector2> p;
   for (int i = 0; i <= rings; ++i) {
     float a = (fromDeg + (toDeg - fromDeg) * i / rings) * kPi / 180;
-    float ring = std::cos(a) * radius;
-    p.push_back({std::fabs(ring) < 1e-5f ? 0.0f : ring, centerY + std::sin(a) * radius});
+    float ring = math::Cos(a) * radius;
+    p.push_back({std::fabs(ring) < 1e-5f ? 0.0f : ring, centerY + math::Sin(a) * radius});
   }
   return p;
 }

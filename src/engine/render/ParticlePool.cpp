@@ -34,7 +34,7 @@ void ParticlePool::Burst(Vector3 at, Color color, int count) {
     const float out = 1.5f + Random01() * 2.0f;
     p.position = at + Vector3{0, 0.45f, 0};
     p.floorY = at.y + 0.05f;
-    p.velocity = {std::cos(angle) * out, 2.6f + Random01() * 2.4f, std::sin(angle) * out};
+    p.velocity = {math::Cos(angle) * out, 2.6f + Random01() * 2.4f, math::Sin(angle) * out};
     p.spinAxis = Vector3{Random01() - 0.5f, Random01() - 0.5f, Random01() - 0.5f}.normalized();
     if (p.spinAxis.sqrMagnitude() < 0.5f) p.spinAxis = Vector3::up();
     p.angleDegrees = Random01() * 360;

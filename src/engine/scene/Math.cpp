@@ -14,8 +14,8 @@ Vector3 Vector3::Cross(Vector3 a, Vector3 b) {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   const Vector3 unit = axis.normalized();
   const float half = degrees * math::kDegToRad * 0.5f;
-  const float s = std::sin(half);
-  return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+  const float s = math::Sin(half);
+  return {unit.x * s, unit.y * s, unit.z * s, math::Cos(half)};
 }
 
 Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees) {
@@ -71,17 +71,17 @@ Vector3 Quaternion::eulerAngles() const {
   const double m02 = 2 * (qx * qz + qw * qy);
   const double m22 = 1 - 2 * (qx * qx + qy * qy);
   const double cosX = std::sqrt(m10 * m10 + m11 * m11);
-  const double ex = std::atan2(-m12, cosX);
+  const double ex = math::Atan2d(-m12, cosX);
   double ey, ez;
   if (cosX < 1e-6) {
     // Looking straight up or down: y and z turn about the same axis; put it all into y.
     const double m00 = 1 - 2 * (qy * qy + qz * qz);
     const double m20 = 2 * (qx * qz - qw * qy);
-    ey = std::atan2(-m20, m00);
+    ey = math::Atan2d(-m20, m00);
     ez = 0;
   } else {
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ey = math::Atan2d(m02, m22);
+    ez = math::Atan2d(m10, m11);
   }
   constexpr double kDeg = 180.0 / 3.14159265358979323846;
   return {Wrap360(static_cast<float>(ex * kDeg)), Wrap360(static_cast<float>(ey * kDeg)),

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/scene/Trig.h"
+
 namespace td {
 
 struct Vector2 {

@@ -1038,8 +1038,8 @@ struct DetourNavigation::Impl {
     if (d < 1e-5f) {
       // Two agents on one spot: part them along a direction fixed by their slots.
       const float angle = static_cast<float>((gi[e] * 7919u + gi[f] * 104729u) % 6283u) * 0.001f;
-      dx = std::cos(angle);
-      dz = std::sin(angle);
+      dx = math::Cos(angle);
+      dz = math::Sin(angle);
     } else {
       dx /= d;
       dz /= d;

@@ -102,7 +102,7 @@ struct Painter {
     Vector2 c = r.center();
     float len = std::min(r.size().x, r.size().y) * 0.5f;
     float a = image.rotationDegrees * math::kDegToRad;
-    Vector2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+    Vector2 d{math::Cos(a), math::Sin(a)}, n{-d.y, d.x};
     auto at = [&](float along, float across) { return V(c + d * (along * len) + n * (across * len)); };
     ImU32 col = ToU32(image.color);
     list.AddQuadFilled(at(-0.9f, -0.18f), at(0.1f, -0.18f), at(0.1f, 0.18f), at(-0.9f, 0.18f), col);

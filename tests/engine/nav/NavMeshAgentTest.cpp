@@ -255,7 +255,7 @@ TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampO
   auto& flat = road.AddComponent<Walkable>();
   flat.center = {0, -0.1f, 0};
   flat.size = {2 * kHalfWidth, 0.2f, 26.2f};
-  const float slope = std::atan2(0.9f, 4.0f) * 57.29578f;
+  const float slope = math::Atan2(0.9f, 4.0f) * 57.29578f;
   GameObject& ramp = s.world.Create("Ramp");
   ramp.transform().SetPosition({0, 0.33f, 18});
   ramp.transform().SetRotation(Quaternion::Euler(-slope, 0, 0));
