@@ -119,8 +119,11 @@ void Player::Add(int value) { PlaceGateMembers(value); }
 
 void Player::Multiply(int value) {
   // 32-bit arithmetic that wraps rather than overflowing into undefined behaviour.
-  const int n = static_cast<int>(static_cast<uint32_t>(troopCount()) * static_cast<uint32_t>(value - 1));
+  const int n = static_cast<int>(static_cast<uint32_t>(troopCount()) * (static_cast<uint32_t>(value) - 1u));
   multiply = static_cast<float>(n);
+  // A factor below 1 gives n <= 0, unless a very negative one wraps the product round to a
+  // positive count: such a gate does nothing, as every operand below 1 does.
+  if (value < 1) return;
   PlaceGateMembers(n);
 }
 

@@ -133,13 +133,14 @@ bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional
   return true;
 }
 
+// Operands of 0 or less load: such a gate does nothing, which a designer may mean. Only a
+// multiplication's factor is kept small, as it alone makes a crowd grow without bound.
 std::optional<Fault> CheckOperand(Data::Islem op, int32_t v, const char* field, size_t k, int index) {
-  const bool factor = op == Data::Çarpma || op == Data::Bölme;
-  const int32_t most = factor ? kMaxFactor : kMaxAddend;
-  const std::string is = Entry(k) + "is " + std::to_string(v);
-  if (v < 1) return Fault{index, field, is + ", an operand must be at least 1"};
+  const bool factor = op == Data::Çarpma;
+  const int32_t most = factor ? kMaxFactor : kMaxOperand;
   if (v > most)
-    return Fault{index, field, is + ", more than the " + std::to_string(most) + " that " + (factor ? "a multiplication or division" : "an addition or subtraction") + " may take"};
+    return Fault{index, field, Entry(k) + "is " + std::to_string(v) + ", more than the " + std::to_string(most) + " that " +
+                                   (factor ? "a multiplication" : "an addition, subtraction or division") + " may take"};
   return std::nullopt;
 }
 

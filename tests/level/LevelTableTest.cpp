@@ -69,10 +69,6 @@ TEST(LevelTable, RefusesABrokenFileWithOneLineNamingRecordFieldAndFault) {
       {"an unknown obstacle", TableWith("{\"EngelNo\": [\"Hammer3\"]}"), "record 3: \"EngelNo\": entry 0 names no obstacle: \"Hammer3\""},
       {"a right list shorter than the left", TableWith(R"({"EventNoL": ["Toplama", "Bölme"], "ValueNoL": [3, 2], "EventNoR": ["Toplama", "Toplama"], "ValueNoR": [4]})"),
        "record 3: \"ValueNoR\": has 1 entries, needs 2 (one per entry of EventNoL)"},
-      {"a division by nothing", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [0], "EventNoR": ["Toplama"], "ValueNoR": [4]})"),
-       "record 3: \"ValueNoL\": entry 0 is 0, an operand must be at least 1"},
-      {"a negative operand", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [3], "EventNoR": ["Bölme"], "ValueNoR": [-2]})"),
-       "record 3: \"ValueNoR\": entry 0 is -2, an operand must be at least 1"},
       {"an enemy group without its size", TableWith(R"({"EngelNo": ["Enemy", "Hammer1", "Enemy"], "enemyamounts": [5]})"),
        "record 3: \"enemyamounts\": has 1 entries, needs 2 (one per Enemy entry of EngelNo that the track places)"},
       {"a tower without its power", TableWith(R"({"EngelNo": ["Robo"]})"),
@@ -96,11 +92,13 @@ TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
       {"the largest slot count", TableWith(R"({"yolSayisi": 2147483647})"), "record 3: \"yolSayisi\": is 2147483647, more than the 200"},
       {"a slot count past 32 bits", TableWith(R"({"yolSayisi": 2147483648})"), "record 3: \"yolSayisi\": must be a whole number, not 2147483648"},
       {"a huge addition", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [2147483647], "EventNoR": ["Toplama"], "ValueNoR": [1]})"),
-       "record 3: \"ValueNoL\": entry 0 is 2147483647, more than the 1000 that an addition or subtraction may take"},
+       "record 3: \"ValueNoL\": entry 0 is 2147483647, more than the 1000 that an addition, subtraction or division may take"},
       {"a factor of 11", TableWith(R"({"EventNoL": ["Toplama"], "ValueNoL": [1000], "EventNoR": ["Çarpma"], "ValueNoR": [11]})"),
-       "record 3: \"ValueNoR\": entry 0 is 11, more than the 10 that a multiplication or division may take"},
-      {"a divisor of 11", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [11], "EventNoR": ["Çıkarma"], "ValueNoR": [5]})"),
-       "record 3: \"ValueNoL\": entry 0 is 11, more than the 10 that a multiplication"},
+       "record 3: \"ValueNoR\": entry 0 is 11, more than the 10 that a multiplication may take"},
+      {"a divisor of 1001", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [1001], "EventNoR": ["Çıkarma"], "ValueNoR": [5]})"),
+       "record 3: \"ValueNoL\": entry 0 is 1001, more than the 1000 that an addition, subtraction or division may take"},
+      {"a subtraction of 1001", TableWith(R"({"EventNoL": ["Bölme"], "ValueNoL": [2], "EventNoR": ["Çıkarma"], "ValueNoR": [1001]})"),
+       "record 3: \"ValueNoR\": entry 0 is 1001, more than the 1000 that an addition, subtraction or division"},
       {"two billion enemies", TableWith(R"({"EngelNo": ["Enemy"], "enemyamounts": [2000000000]})"),
        "record 3: \"enemyamounts\": entry 0 is 2000000000, more than the 1000 members an enemy group may have"},
       {"a tower of 1001", TableWith(R"({"EngelNo": ["Pengu"], "toweramounts": [1001]})"),
@@ -125,10 +123,15 @@ TEST(LevelTable, RefusesValuesBeyondItsCeilings) {
 
 TEST(LevelTable, AcceptsEveryValueAtItsCeilingAndFallsThatStillLeaveRoad) {
   const std::string record = R"({"yolSayisi": 200, "isFallPart": true, "fallpart": 1, "isFallPart2": true, "fallpart2": 197,
-      "EventNoL": ["Toplama", "Bölme"], "ValueNoL": [1000, 10], "EventNoR": ["Çarpma", "Çıkarma"], "ValueNoR": [10, 1000],
+      "EventNoL": ["Toplama", "Bölme"], "ValueNoL": [1000, 1000], "EventNoR": ["Çarpma", "Çıkarma"], "ValueNoR": [10, 1000],
       "EngelNo": ["Enemy", "Tower"], "enemyamounts": [1000], "toweramounts": [1000]})";
   const LevelTableLoad load = ParseLevelTable(TableWith(record), "inline");
   EXPECT_TRUE(load) << load.error;
+  // A gate of 0 or less does nothing, which a designer may write; it loads.
+  const std::string nothing = R"({"EventNoL": ["Toplama", "Çarpma", "Bölme", "Çıkarma"], "ValueNoL": [0, 0, 0, 0],
+      "EventNoR": ["Toplama", "Çarpma", "Bölme", "Çıkarma"], "ValueNoR": [-3, -3, -3, -2147483648]})";
+  const LevelTableLoad none = ParseLevelTable(TableWith(nothing), "inline");
+  EXPECT_TRUE(none) << none.error;
   // Three slots apart leaves one plain slot to land on; one slot for both is one fall; a fall
   // flag that is off leaves its index unread.
   for (const char* falls : {R"({"isFallPart": true, "fallpart": 3, "isFallPart2": true, "fallpart2": 6})",

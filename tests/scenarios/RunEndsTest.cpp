@@ -86,6 +86,27 @@ TEST(RunEnds, AStraightCrowdJumpsEveryFallAndFinishes) {
   }
 }
 
+// Gates a table may hold at the edges of the arithmetic: a division by more than the crowd
+// keeps its four newest members, and a gate of 0 or less does nothing.
+TEST(RunEnds, ADivisionPastTheCrowdAndAGateOfNothingPlayAsTheGateRulesSay) {
+  struct Case {
+    const char* operation;
+    int operand, troops, expected;
+  };
+  const Case cases[] = {{"Bölme", 20, 10, 4}, {"Bölme", 20, 30, 2}, {"Toplama", 0, 10, 10}, {"Bölme", -3, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + std::to_string(c.operand) + " on " + std::to_string(c.troops));
+    // Both gates of the pair alike, so the lane the crowd runs in does not matter.
+    const std::string op = "[\"" + std::string(c.operation) + "\"]", v = "[" + std::to_string(c.operand) + "]";
+    const std::string record = R"({"yolSayisi": 5, "EventNoL": )" + op + R"(, "ValueNoL": )" + v + R"(, "EventNoR": )" + op +
+                               R"(, "ValueNoR": )" + v + "}";
+    const Played run = Play(record, c.troops, std::string(kStraight) + "seconds 40\ndump");
+    const auto& dump = run.Last("dump");
+    ExpectFinished(dump);
+    EXPECT_EQ(dump["troops"], c.expected);
+  }
+}
+
 // Members thrown by the jump ramp as the crowd drops must cross with it or be lost in the gap:
 // one left standing behind the gap would keep a crowd that a later fight empties from failing.
 TEST(RunEnds, ACrowdThatJumpsAFallAndThenLosesAFightFails) {
