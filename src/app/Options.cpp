@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/ReplayFile.h"
+#include "app/Verbs.h"
 #include "engine/files/InputFile.h"
 #include "platform/http/RemoteConfig.h"
 
@@ -214,31 +215,9 @@ std::string HelpText() {
   text +=
       "\nScenario scripts (--script): one command a line, '#' starts a comment. Commands that\n"
       "report print one JSON object a line on stdout; nothing else goes to stdout. A bad line\n"
-      "stops the run with one line on stderr (file:line: fault) and exit code 2.\n"
-      "  store set KEY VALUE        write a stored integer\n"
-      "  store get KEY              {\"store\":{\"KEY\":VALUE}}, null when never written\n"
-      "  launch                     start the app: the boot scene, which loads the level scene\n"
-      "  frames N | seconds S       advance N frames, or S seconds of 60 frames\n"
-      "  touch down X Y | touch move X Y | touch up\n"
-      "                             touch 0 in window pixels (the window is 720 x 1280)\n"
-      "  drag DX DY FRAMES          down at 360,400, equal moves over FRAMES frames, then up\n"
-      "  tap PATH                   press the button at PATH as a finger would\n"
-      "                             {\"tap\":{\"path\":P,\"pressed\":bool}}\n"
-      "  network on | network off   reachability\n"
-      "  ad fill on | ad fill off   whether the simulated ad network fills requests\n"
-      "  ad earn | ad close | ad fail\n"
-      "                             answer the ad on screen (in a script an ad stays up until answered;\n"
-      "                             it holds the game: frames go on, the game's time stands still)\n"
-      "                             {\"ad\":{\"answered\":bool,\"kind\":\"interstitial\"|\"rewarded\"|null}}\n"
-      "  remote KEY=VALUE ...       what remote fetches return from now on\n"
-      "  inspect PATH               {\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n"
-      "                             \"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}\n"
-      "  dump                       frame: the app's frames; time: the game's seconds\n"
-      "                             {\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n"
-      "                             \"origin\",\"ads\":{...},\"vibrations\"}}\n"
-      "  stats                      wall time of each frame's work since the last stats (or the start)\n"
-      "                             {\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\"}}\n"
-      "  quit                       close the app (the store is committed)\n";
+      "stops the run with one line on stderr (file:line: fault) and exit code 2. A KEY with\n"
+      "blanks in it is written in double quotes (\"a b\"), as replay files write it.\n";
+  text += ScriptHelp();
   return text;
 }
 

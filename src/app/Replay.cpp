@@ -21,6 +21,11 @@ namespace td {
 
 namespace {
 
+// The longest value or name a difference line shows whole.
+constexpr size_t kShownChars = 200;
+// How long a window replay may be deaf to its window: a close or a signal ends it within this.
+constexpr auto kPollEvery = std::chrono::milliseconds(50);
+
 std::string Hex(uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
@@ -59,22 +64,41 @@ bool Same(const JsonValue& a, const JsonValue& b) {
   return false;
 }
 
+// A member of a sorted object (Sorted above) by name, in log time: a store of 100 000 keys is
+// compared key by key.
+const JsonValue* FindSorted(const JsonValue& object, const std::string& name) {
+  const auto& m = object.members;
+  const auto at = std::lower_bound(m.begin(), m.end(), name, [](const auto& member, const std::string& n) { return member.first < n; });
+  return at != m.end() && at->first == name ? &at->second : nullptr;
+}
+
+// A value as the difference line shows it: whole when short, else its start.
+std::string Shown(const JsonValue& value) {
+  std::string text = WriteJson(value, JsonBadUtf8::Replace);
+  if (text.size() > kShownChars) text = text.substr(0, kShownChars) + "... (" + std::to_string(text.size()) + " characters)";
+  return text;
+}
+
+std::string Name(const std::string& name) {
+  return name.size() > kShownChars ? name.substr(0, kShownChars) + "..." : name;
+}
+
 // The first place where two sorted dumps differ, for the one line that says so.
 std::string FirstDifference(const JsonValue& recorded, const JsonValue& replayed) {
-  const JsonValue* a = recorded.Find("dump");
-  const JsonValue* b = replayed.Find("dump");
+  const JsonValue* a = FindSorted(recorded, "dump");
+  const JsonValue* b = FindSorted(replayed, "dump");
   if (!a || !b || a->kind != JsonValue::Kind::Object || b->kind != JsonValue::Kind::Object) return "the dumps differ";
   for (const auto& [field, value] : a->members) {
-    const JsonValue* now = b->Find(field);
+    const JsonValue* now = FindSorted(*b, field);
     if (now && Same(*now, value)) continue;
     if (field == "store" && value.kind == JsonValue::Kind::Object && now && now->kind == JsonValue::Kind::Object) {
       for (const auto& [key, stored] : value.members)
-        if (const JsonValue* is = now->Find(key); !is || !Same(*is, stored))
-          return "store " + key + " was " + WriteJson(stored) + ", is " + (is ? WriteJson(*is) : "absent");
+        if (const JsonValue* is = FindSorted(*now, key); !is || !Same(*is, stored))
+          return "store " + Name(key) + " was " + Shown(stored) + ", is " + (is ? Shown(*is) : "absent");
       for (const auto& [key, stored] : now->members)
-        if (!value.Find(key)) return "store " + key + " was absent, is " + WriteJson(stored);
+        if (!FindSorted(value, key)) return "store " + Name(key) + " was absent, is " + Shown(stored);
     }
-    return field + " was " + WriteJson(value) + ", is " + (now ? WriteJson(*now) : "absent");
+    return Name(field) + " was " + Shown(value) + ", is " + (now ? Shown(*now) : "absent");
   }
   return "the dumps differ";
 }
@@ -108,11 +132,23 @@ class StepPlayer {
   // The window shows each frame when the recorded clock says it was shown; its own input is
   // not the game's (the recorded input is), but closing it ends the replay.
   bool Show(float dt) {
-    for (const WindowEvent& ev : engine_.window()->PollEvents())
-      if (ev.type == WindowEvent::Type::Quit || (ev.type == WindowEvent::Type::KeyDown && ev.namedKey == NamedKey::Escape)) return false;
+    if (!Listen()) return false;
     engine_.window()->Present();
     recordedSeconds_ += dt;
-    std::this_thread::sleep_until(start_ + std::chrono::duration<double>(recordedSeconds_));
+    // A long recorded frame is waited out in short naps, each ending with a look at the window.
+    const auto due = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(recordedSeconds_));
+    for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
+      std::this_thread::sleep_until(std::min(due, now + kPollEvery));
+      if (!Listen()) return false;
+    }
+    return true;
+  }
+
+  // False once the window was closed, Escape pressed or the process told to stop (SDL turns
+  // SIGINT and SIGTERM into a quit event).
+  bool Listen() {
+    for (const WindowEvent& ev : engine_.window()->PollEvents())
+      if (ev.type == WindowEvent::Type::Quit || (ev.type == WindowEvent::Type::KeyDown && ev.namedKey == NamedKey::Escape)) return false;
     return true;
   }
 
@@ -131,14 +167,17 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
     std::fprintf(stderr, "troopdash: --replay '%s' %s\n", path, fault.c_str());
     return 2;
   }
-  std::istringstream in(text);
-  ReplayFile file;
+  // The whole file is read and checked first (a bad line, or a session past a day, is refused
+  // before anything plays); then it is read again and played step by step, so nothing but the
+  // text itself is held.
+  ReplayHeader header;
+  std::optional<std::string> endDump;
   int badLine = 0;
-  if (!ParseReplayFile(in, file, badLine, fault)) {
+  const ReplayStepSink check = [](ReplayStep&, std::string&) { return true; };
+  if (!ReadReplay(text, header, endDump, check, badLine, fault)) {
     std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
     return 2;
   }
-  const ReplayHeader& header = file.header;
   if (header.version != TROOPDASH_VERSION) {
     std::fprintf(stderr, "troopdash: %s: recorded by version %s of the game, this is %s: it cannot be replayed\n", path,
                  header.version.empty() ? "(none)" : header.version.c_str(), TROOPDASH_VERSION);
@@ -181,20 +220,21 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
 
   StepPlayer player(*engine, options.window);
   bool closed = false;
-  for (const ReplayStep& step : file.steps) {
-    if (!player.Play(step)) {
-      closed = true;
-      break;
-    }
+  ReplayHeader again;
+  std::optional<std::string> ignored;
+  const ReplayStepSink play = [&player, &closed](ReplayStep& step, std::string&) { return !(closed = !player.Play(step)); };
+  if (!ReadReplay(text, again, ignored, play, badLine, fault) && !closed) {
+    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
+    return 2;
   }
   engine->store().Commit();
   const std::string dump = DumpReport(*engine);
   out << dump << '\n';
   out.flush();
-  if (closed || !file.endDump) return 0;
+  if (closed || !endDump) return 0;
 
   // Both parse: the file's was checked when it was read, and ours was just written.
-  const JsonValue recorded = Sorted(*ParseJson(*file.endDump).value);
+  const JsonValue recorded = Sorted(*ParseJson(*endDump).value);
   const JsonValue replayed = Sorted(*ParseJson(dump).value);
   if (!Same(recorded, replayed)) {
     std::fprintf(stderr, "troopdash: %s: the replay ended otherwise than the recorded session: %s\n", path,

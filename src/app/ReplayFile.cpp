@@ -1,10 +1,13 @@
 #include "app/ReplayFile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <fstream>
 #include <istream>
 
+#include "app/Verbs.h"
 #include "engine/json/JsonValue.h"
 
 namespace td {
@@ -16,21 +19,6 @@ std::string Exact(float value) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
-}
-
-template <class T>
-bool Read(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  if constexpr (std::is_floating_point_v<T>)
-    if (ec == std::errc() && !std::isfinite(out)) return false;
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-bool ReadHex(std::string_view text, uint64_t& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out, 16);
-  return !text.empty() && ec == std::errc() && ptr == end;
 }
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
@@ -58,7 +46,7 @@ std::string FormatInput(const InputEvent& e) {
 }
 
 std::string FormatFetch(const RemoteConfig::Outcome& fetch) {
-  if (!fetch.ok) return "fetch-failed " + fetch.fault;
+  if (!fetch.ok) return "fetch-failed " + QuoteText(fetch.fault);
   JsonValue values = JsonValue::Object();
   for (const auto& [key, value] : fetch.values) {
     if (const bool* b = std::get_if<bool>(&value)) values.Set(key, JsonValue::Bool(*b));
@@ -68,150 +56,96 @@ std::string FormatFetch(const RemoteConfig::Outcome& fetch) {
   return "fetched " + WriteJson(values);
 }
 
-struct Words {
-  std::vector<std::string_view> words;
-  std::string_view line;
-  // The line after its first `n` words, as it was written.
-  std::string_view After(size_t n) const {
-    if (n >= words.size()) return {};
-    return line.substr(static_cast<size_t>(words[n].data() - line.data()));
-  }
+// One line of the file: a header line into `h`, a step into `step` (true in `isStep`), or a fetch
+// for the frame above into `fetch` (true in `isFetch`).
+struct LineOut {
+  bool isStep = false;
+  bool isFetch = false;
+  RemoteConfig::Outcome fetch;
 };
 
-Words Split(std::string_view line) {
-  Words w{{}, line};
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-    if (j > i) w.words.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  while (!w.line.empty() && (w.line.back() == '\r' || w.line.back() == ' ')) w.line.remove_suffix(1);
-  return w;
-}
-
-bool OnOffWord(std::string_view word, bool& on) {
-  if (word != "on" && word != "off") return false;
-  on = word == "on";
-  return true;
-}
-
-// One line into the file; false with `fault` when it is not a line of the format.
-bool ParseLine(const Words& l, int number, ReplayFile& file, std::string& fault) {
-  const auto& w = l.words;
-  const std::string_view verb = w[0];
-  ReplayHeader& h = file.header;
-  auto need = [&](size_t count, const char* usage) {
-    if (w.size() == count) return true;
-    fault = std::string("expected '") + usage + "'";
-    return false;
-  };
-  ReplayStep step;
-  step.line = number;
+bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::optional<std::string>& endDump, LineOut& out,
+               std::string& fault) {
+  const auto& a = l.args;
   auto push = [&](ReplayStep::Type type) {
     step.type = type;
-    file.steps.push_back(std::move(step));
+    out.isStep = true;
     return true;
   };
-
-  if (verb == "troopdash-replay") {
-    int format = 0;
-    if (!need(2, "troopdash-replay FORMAT") || !Read(w[1], format)) return fault.empty() ? (fault = "bad format number", false) : false;
-    if (format != kReplayFormat) return fault = "format " + std::string(w[1]) + " is not one this game reads", false;
-    return true;
-  }
-  if (verb == "version") return need(2, "version VERSION") && (h.version = w[1], true);
-  if (verb == "args") return h.args = l.After(1), true;
-  if (verb == "remote-source") return h.remoteSource = l.After(1), true;
-  if (verb == "levels") {
-    if (w.size() < 3 || !ReadHex(w[1], h.levelsHash)) return fault = "expected 'levels HASH PATH'", false;
-    h.levelsPath = l.After(2);
-    return true;
-  }
-  if (verb == "seed") return (need(2, "seed N") && Read(w[1], h.seed)) || (fault = "expected 'seed N'", false);
-  if (verb == "level") {
-    int level = 0;
-    if (!need(2, "level N") || !Read(w[1], level)) return fault = "expected 'level N'", false;
-    h.level = level;
-    return true;
-  }
-  if (verb == "saved" || verb == "store") {
-    int32_t value = 0;
-    if (w.size() != 3 || !Read(w[2], value)) return fault = "expected '" + std::string(verb) + " KEY VALUE'", false;
-    if (verb == "saved") return h.saved.emplace_back(std::string(w[1]), value), true;
-    step.key = w[1];
-    step.value = value;
-    return push(ReplayStep::Type::Store);
-  }
-  if (verb == "network" || verb == "ad-fill" || verb == "ad-autoclose") {
-    if (w.size() != 2 || !OnOffWord(w[1], step.on)) return fault = "expected '" + std::string(verb) + " on|off'", false;
-    return push(verb == "network" ? ReplayStep::Type::Network
-                : verb == "ad-fill" ? ReplayStep::Type::AdFill
-                                    : ReplayStep::Type::AdAutoClose);
-  }
-  if (verb == "ad") {
-    if (w.size() != 2 || (w[1] != "earn" && w[1] != "close" && w[1] != "fail")) return fault = "expected 'ad earn|close|fail'", false;
-    step.answer = w[1] == "earn" ? AdAnswer::Earn : w[1] == "close" ? AdAnswer::Close : AdAnswer::Fail;
-    return push(ReplayStep::Type::AdAnswer);
-  }
-  if (verb == "launch") {
-    if (!need(2, "launch SCENE") || !Read(w[1], step.scene) || step.scene < 0) return fault = "expected 'launch SCENE'", false;
-    return push(ReplayStep::Type::Launch);
-  }
-  if (verb == "touch" || verb == "window") {
-    InputEvent& e = step.input;
-    const size_t at = verb == "touch" ? 2 : 1;
-    const std::string_view what = verb == "touch" && w.size() > 1 ? w[1] : "";
-    if (verb == "touch" && what == "cancel" && w.size() == 2) {
-      e.type = InputEvent::Type::Cancel;
+  switch (l.spec->verb) {
+    case Verb::Format:
+      if (a[0].integer != kReplayFormat) return fault = "format " + std::string(a[0].word) + " is not one this game reads", false;
+      return true;
+    case Verb::Version: h.version = a[0].text; return true;
+    case Verb::Args: h.args = a[0].text; return true;
+    case Verb::RemoteSource: h.remoteSource = a[0].text; return true;
+    case Verb::Levels:
+      h.levelsHash = a[0].bits;
+      h.levelsPath = a[1].text;
+      return true;
+    case Verb::Seed: h.seed = a[0].bits; return true;
+    case Verb::Level: h.level = static_cast<int>(a[0].integer); return true;
+    case Verb::Saved: h.saved.emplace_back(a[0].text, static_cast<int32_t>(a[1].integer)); return true;
+    case Verb::Store:
+      step.key = a[0].text;
+      step.value = static_cast<int32_t>(a[1].integer);
+      return push(ReplayStep::Type::Store);
+    case Verb::Network: step.on = a[0].on; return push(ReplayStep::Type::Network);
+    case Verb::AdFillSwitch: step.on = a[0].on; return push(ReplayStep::Type::AdFill);
+    case Verb::AdAutoClose: step.on = a[0].on; return push(ReplayStep::Type::AdAutoClose);
+    case Verb::AdAnswer: {
+      constexpr AdAnswer kAnswers[] = {AdAnswer::Earn, AdAnswer::Close, AdAnswer::Fail};
+      step.answer = kAnswers[a[0].integer];
+      return push(ReplayStep::Type::AdAnswer);
+    }
+    case Verb::Launch: step.scene = static_cast<int>(a[0].integer); return push(ReplayStep::Type::Launch);
+    case Verb::TouchDown:
+    case Verb::TouchMove:
+    case Verb::TouchUp:
+    case Verb::Window:
+      step.input.type = l.spec->verb == Verb::TouchDown   ? InputEvent::Type::Down
+                        : l.spec->verb == Verb::TouchMove ? InputEvent::Type::Move
+                        : l.spec->verb == Verb::TouchUp   ? InputEvent::Type::Up
+                                                          : InputEvent::Type::WindowSize;
+      step.input.value = {a[0].real, a[1].real};
       return push(ReplayStep::Type::Input);
-    }
-    if (verb == "window") e.type = InputEvent::Type::WindowSize;
-    else if (what == "down") e.type = InputEvent::Type::Down;
-    else if (what == "move") e.type = InputEvent::Type::Move;
-    else if (what == "up") e.type = InputEvent::Type::Up;
-    else return fault = "expected 'touch down|move|up X Y' or 'touch cancel'", false;
-    if (w.size() != at + 2 || !Read(w[at], e.value.x) || !Read(w[at + 1], e.value.y))
-      return fault = verb == "window" ? "expected 'window W H'" : "expected 'touch " + std::string(what) + " X Y'", false;
-    return push(ReplayStep::Type::Input);
-  }
-  if (verb == "key") {
-    if (w.size() != 2 || (w[1] != "f" && w[1] != "escape")) return fault = "expected 'key f|escape'", false;
-    step.input.type = InputEvent::Type::Key;
-    step.input.key = w[1] == "f" ? Key::F : Key::Escape;
-    return push(ReplayStep::Type::Input);
-  }
-  if (verb == "frame" || verb == "frames") {
-    const bool many = verb == "frames";
-    if (w.size() != (many ? 3u : 2u) || (many && (!Read(w[1], step.count) || step.count < 1)) || !Read(w.back(), step.dt) || step.dt < 0)
-      return fault = many ? "expected 'frames N SECONDS'" : "expected 'frame SECONDS'", false;
-    return push(ReplayStep::Type::Frames);
-  }
-  if (verb == "fetched" || verb == "fetch-failed") {
-    if (file.steps.empty() || file.steps.back().type != ReplayStep::Type::Frames || file.steps.back().count != 1)
-      return fault = std::string(verb) + " must follow the 'frame' it was delivered in", false;
-    RemoteConfig::Outcome fetch;
-    if (verb == "fetched") {
-      auto values = RemoteConfig::Parse(std::string(l.After(1)), fault);
+    case Verb::TouchCancel: step.input.type = InputEvent::Type::Cancel; return push(ReplayStep::Type::Input);
+    case Verb::Key:
+      step.input.type = InputEvent::Type::Key;
+      step.input.key = a[0].integer == 0 ? Key::F : Key::Escape;
+      return push(ReplayStep::Type::Input);
+    case Verb::Frame:
+    case Verb::Frames:
+      step.count = l.spec->verb == Verb::Frame ? 1 : static_cast<long>(a[0].integer);
+      step.dt = a[l.spec->verb == Verb::Frame ? 0 : 1].real;
+      return push(ReplayStep::Type::Frames);
+    case Verb::Fetched: {
+      auto values = RemoteConfig::Parse(a[0].text, fault);
       if (!values) return fault = "fetched: " + fault, false;
-      fetch.ok = true;
-      fetch.values = std::move(*values);
-    } else {
-      fetch.fault = l.After(1);
+      out.isFetch = true;
+      out.fetch.ok = true;
+      out.fetch.values = std::move(*values);
+      return true;
     }
-    file.steps.back().fetches.push_back(std::move(fetch));
-    return true;
+    case Verb::FetchFailed:
+      out.isFetch = true;
+      out.fetch.fault = a[0].text;
+      return true;
+    case Verb::End: {
+      const auto dump = ParseJson(a[0].text);
+      if (!dump.value || !dump.value->Find("dump")) return fault = "expected 'end {\"dump\":...}'", false;
+      endDump = a[0].text;
+      return true;
+    }
+    default: break;
   }
-  if (verb == "end") {
-    const auto dump = ParseJson(l.After(1));
-    if (!dump.value || !dump.value->Find("dump")) return fault = "expected 'end {\"dump\":...}'", false;
-    file.endDump = std::string(l.After(1));
-    return true;
-  }
-  fault = "unknown line '" + std::string(verb) + "'";
+  fault = "unknown line '" + std::string(l.spec->words) + "'";
   return false;
+}
+
+bool IsComment(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == '#';
 }
 
 }  // namespace
@@ -219,14 +153,17 @@ bool ParseLine(const Words& l, int number, ReplayFile& file, std::string& fault)
 std::string FormatReplayHeader(const ReplayHeader& h) {
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.levelsHash));
+  std::string args = h.args;
+  // Only for the reader's eyes, and a line of its own whatever a caller put in it.
+  std::replace_if(args.begin(), args.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   std::string text = "troopdash-replay " + std::to_string(kReplayFormat) + "\n";
-  text += "version " + h.version + "\n";
-  text += "args " + h.args + "\n";
-  text += "levels " + std::string(hash) + " " + h.levelsPath + "\n";
+  text += "version " + QuoteWord(h.version) + "\n";
+  text += "args " + args + "\n";
+  text += "levels " + std::string(hash) + " " + QuoteText(h.levelsPath) + "\n";
   text += "seed " + std::to_string(h.seed) + "\n";
   if (h.level) text += "level " + std::to_string(*h.level) + "\n";
-  if (!h.remoteSource.empty()) text += "remote-source " + h.remoteSource + "\n";
-  for (const auto& [key, value] : h.saved) text += "saved " + key + " " + std::to_string(value) + "\n";
+  if (!h.remoteSource.empty()) text += "remote-source " + QuoteText(h.remoteSource) + "\n";
+  for (const auto& [key, value] : h.saved) text += "saved " + QuoteWord(key) + " " + std::to_string(value) + "\n";
   return text;
 }
 
@@ -235,7 +172,7 @@ std::string FormatReplayStep(const ReplayStep& s) {
     case ReplayStep::Type::Network: return std::string("network ") + OnOff(s.on) + "\n";
     case ReplayStep::Type::AdFill: return std::string("ad-fill ") + OnOff(s.on) + "\n";
     case ReplayStep::Type::AdAutoClose: return std::string("ad-autoclose ") + OnOff(s.on) + "\n";
-    case ReplayStep::Type::Store: return "store " + s.key + " " + std::to_string(s.value) + "\n";
+    case ReplayStep::Type::Store: return "store " + QuoteWord(s.key) + " " + std::to_string(s.value) + "\n";
     case ReplayStep::Type::AdAnswer: return std::string("ad ") + AnswerWord(s.answer) + "\n";
     case ReplayStep::Type::Launch: return "launch " + std::to_string(s.scene) + "\n";
     case ReplayStep::Type::Input: return FormatInput(s.input) + "\n";
@@ -249,32 +186,77 @@ std::string FormatReplayStep(const ReplayStep& s) {
   return {};
 }
 
-bool ParseReplayFile(std::istream& in, ReplayFile& file, int& badLine, std::string& fault) {
-  std::string text;
+bool ReadReplay(std::string_view text, ReplayHeader& header, std::optional<std::string>& endDump, const ReplayStepSink& onStep,
+                int& badLine, std::string& fault) {
+  VerbLine verbs;
+  ReplayStep last;  // the latest step, handed on once the next line shows its fetches are all there
+  bool hasLast = false;
   bool sawFormat = false;
-  for (int number = 1; std::getline(in, text); ++number) {
-    std::string_view line = text;
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos && (line.substr(0, hash).find_first_not_of(" \t") == std::string_view::npos))
-      continue;  // a comment line (a '#' inside a value, as in a fault text, is kept)
-    const Words words = Split(line);
-    if (words.words.empty()) continue;
-    if (!sawFormat && words.words[0] != "troopdash-replay") {
-      badLine = number;
-      fault = "not a replay file (it starts with 'troopdash-replay')";
-      return false;
+  long frames = 0;
+  double seconds = 0;
+  auto handOn = [&]() {
+    if (!hasLast) return true;
+    hasLast = false;
+    if (onStep(last, fault)) return true;
+    badLine = last.line;
+    return false;
+  };
+  size_t at = 0;
+  int number = 0;
+  while (at < text.size()) {
+    ++number;
+    const size_t newline = text.find('\n', at);
+    const std::string_view line = text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+    at = newline == std::string_view::npos ? text.size() : newline + 1;
+    if (IsComment(line)) continue;  // a '#' inside a value, as in a fault text, is kept
+    badLine = number;
+    if (!sawFormat) {
+      const size_t first = line.find_first_not_of(" \t\r\v\f");
+      if (first == std::string_view::npos) continue;
+      if (line.substr(first, line.find_first_of(" \t\r\v\f", first) - first) != "troopdash-replay")
+        return fault = "not a replay file (it starts with 'troopdash-replay')", false;
+      sawFormat = true;
     }
-    sawFormat = true;
-    if (!ParseLine(words, number, file, fault)) {
-      badLine = number;
-      return false;
+    if (!ParseVerbLine(Dialect::Replay, line, verbs, fault)) return false;
+    if (!verbs.spec) continue;
+    ReplayStep step;
+    step.line = number;
+    LineOut out;
+    if (!ParseLine(verbs, header, step, endDump, out, fault)) return false;
+    if (out.isFetch) {
+      if (!hasLast || last.type != ReplayStep::Type::Frames || last.count != 1)
+        return fault = std::string(verbs.spec->words) + " must follow the 'frame' it was delivered in", false;
+      last.fetches.push_back(std::move(out.fetch));
     }
+    if (!out.isStep) continue;
+    if (step.type == ReplayStep::Type::Frames) {
+      frames += step.count;
+      seconds += static_cast<double>(step.count) * step.dt;
+      if (frames > kMaxReplayFrames || seconds > kMaxReplaySeconds)
+        return fault = "the session runs past a day of play (" + std::to_string(kMaxReplayFrames) + " frames or " +
+                       std::to_string(static_cast<long>(kMaxReplaySeconds)) + " seconds): it cannot be replayed",
+               false;
+    }
+    if (!handOn()) return false;
+    last = std::move(step);
+    hasLast = true;
   }
   if (!sawFormat) {
     badLine = 1;
     fault = "not a replay file (it is empty)";
     return false;
   }
-  return true;
+  return handOn();
+}
+
+bool ParseReplayFile(std::istream& in, ReplayFile& file, int& badLine, std::string& fault) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadReplay(text, file.header, file.endDump,
+                    [&file](ReplayStep& step, std::string&) {
+                      file.steps.push_back(std::move(step));
+                      return true;
+                    },
+                    badLine, fault);
 }
 
 std::optional<uint64_t> HashFile(const std::filesystem::path& path) {

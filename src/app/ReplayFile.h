@@ -30,13 +30,17 @@
 //   end {"dump":...}              the dump at the session's end (a replay compares its own)
 //
 // Numbers are written in their shortest exact form, so frame times and positions read back to
-// the same bits.
+// the same bits. A KEY holding blanks, control bytes or nothing, and a PATH, SOURCE or FAULT
+// with control bytes or blanks at its ends, stand in double quotes with C escapes (Verbs.h), so
+// every key the store holds and every path read back to the same bytes.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,10 @@ namespace td {
 inline constexpr int kReplayFormat = 1;
 // An hour in the window writes about 10 MiB (a line a frame, a line a finger movement).
 inline constexpr std::uintmax_t kMaxReplayBytes = 256u << 20;
+// A day of play, as --at allows: time as the recorded clock counts it, and frames at up to
+// 240 a second (a fast display's rate).
+inline constexpr double kMaxReplaySeconds = 86400;
+inline constexpr long kMaxReplayFrames = 86400L * 240;
 
 struct ReplayHeader {
   std::string version;
@@ -87,7 +95,17 @@ std::string FormatReplayHeader(const ReplayHeader& header);
 // One step's lines (a frame with its fetches is several), each ending in a newline.
 std::string FormatReplayStep(const ReplayStep& step);
 
-// False at the first bad line, with its number and what is wrong with it.
+// Hands each step on as soon as it is whole; false (with `fault`) stops the reading there.
+using ReplayStepSink = std::function<bool(ReplayStep& step, std::string& fault)>;
+
+// Reads a replay's text in one pass, holding no more of it than one step: the header's lines
+// into `header`, every step to `onStep` in file order, the final dump into `endDump`. False at
+// the first bad line (or a step that `onStep` refuses), with its number and what is wrong;
+// a session longer than a day of play is refused at the line that passes it.
+bool ReadReplay(std::string_view text, ReplayHeader& header, std::optional<std::string>& endDump, const ReplayStepSink& onStep,
+                int& badLine, std::string& fault);
+
+// The whole file into memory (tests and tools); false at the first bad line as ReadReplay.
 bool ParseReplayFile(std::istream& in, ReplayFile& file, int& badLine, std::string& fault);
 
 // FNV-1a 64 over a file's bytes; nothing when it cannot be read.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/Engine.h"
+#include "app/Verbs.h"
 #include "engine/json/JsonValue.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
@@ -20,28 +21,8 @@ namespace td {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kMaxScriptSeconds = 1e9;
 // A drag starts in the band where the screens hold no button, so it always reaches the game.
 constexpr float kDragStartX = 360, kDragStartY = 400;
-
-std::vector<std::string_view> Split(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    size_t j = i;
-    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-    if (j > i) words.push_back(text.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 template <class T>
 bool Number(std::string_view text, T& out) {
@@ -73,111 +54,64 @@ JsonValue Report1(std::string_view name, JsonValue value) { return JsonValue::Ob
 
 }  // namespace
 
-std::optional<ScenarioCommand> ParseScenarioLine(std::string_view line, int lineNumber, std::string& fault) {
-  fault.clear();
-  if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  const auto w = Split(line);
-  if (w.empty()) return std::nullopt;
-
+std::optional<ScenarioCommand> ParseScenarioLine(std::string_view text, int lineNumber, std::string& fault) {
+  if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+  VerbLine line;
+  if (!ParseVerbLine(Dialect::Script, text, line, fault) || !line.spec) return std::nullopt;
   ScenarioCommand c;
   c.line = lineNumber;
-  const std::string_view verb = w[0];
-  auto fail = [&fault](std::string why) {
-    fault = std::move(why);
-    return std::nullopt;
-  };
-  auto expectWords = [&](size_t count, const char* usage) {
-    if (w.size() != count) fault = std::string("expected '") + usage + "'";
-    return w.size() == count;
-  };
-  auto onOff = [&](size_t words, ScenarioOp on, ScenarioOp off, const char* usage) {
-    if (w.size() == words && (w.back() == "on" || w.back() == "off")) {
-      c.op = w.back() == "on" ? on : off;
-      return true;
-    }
-    fault = std::string("expected '") + usage + "'";
-    return false;
-  };
-  // The rest of the line after the verb, spaces inside object names kept.
-  auto rest = [&]() { return std::string(Trim(Trim(line).substr(verb.size()))); };
-
-  if (verb == "store") {
-    if (w.size() >= 2 && w[1] == "set") {
-      if (!expectWords(4, "store set KEY VALUE")) return std::nullopt;
+  const auto& a = line.args;
+  switch (line.spec->verb) {
+    case Verb::StoreSet:
       c.op = ScenarioOp::StoreSet;
-      c.text = w[2];
-      if (!Number(w[3], c.value)) return fail("store set: '" + std::string(w[3]) + "' is not a 32-bit integer");
-    } else if (w.size() >= 2 && w[1] == "get") {
-      if (!expectWords(3, "store get KEY")) return std::nullopt;
+      c.text = a[0].text;
+      c.value = static_cast<int>(a[1].integer);
+      break;
+    case Verb::StoreGet:
       c.op = ScenarioOp::StoreGet;
-      c.text = w[2];
-    } else {
-      return fail("expected 'store set KEY VALUE' or 'store get KEY'");
+      c.text = a[0].text;
+      break;
+    case Verb::Launch: c.op = ScenarioOp::Launch; break;
+    case Verb::Dump: c.op = ScenarioOp::Dump; break;
+    case Verb::Stats: c.op = ScenarioOp::Stats; break;
+    case Verb::Quit: c.op = ScenarioOp::Quit; break;
+    case Verb::Frames:
+      c.op = ScenarioOp::Frames;
+      c.frames = a[0].integer;
+      break;
+    case Verb::Seconds:
+      c.op = ScenarioOp::Seconds;
+      c.frames = std::lround(a[0].number * 60);
+      break;
+    case Verb::TouchDown:
+    case Verb::TouchMove:
+      c.op = line.spec->verb == Verb::TouchDown ? ScenarioOp::TouchDown : ScenarioOp::TouchMove;
+      c.x = a[0].real, c.y = a[1].real;
+      break;
+    case Verb::TouchUp: c.op = ScenarioOp::TouchUp; break;
+    case Verb::Drag:
+      c.op = ScenarioOp::Drag;
+      c.x = a[0].real, c.y = a[1].real;
+      c.frames = a[2].integer;
+      break;
+    case Verb::Tap:
+    case Verb::Inspect:
+      c.op = line.spec->verb == Verb::Tap ? ScenarioOp::Tap : ScenarioOp::Inspect;
+      c.text = a[0].text;
+      break;
+    case Verb::Network: c.op = a[0].on ? ScenarioOp::NetworkOn : ScenarioOp::NetworkOff; break;
+    case Verb::AdFill: c.op = a[0].on ? ScenarioOp::AdFillOn : ScenarioOp::AdFillOff; break;
+    case Verb::AdAnswer: {
+      constexpr ScenarioOp kAnswers[] = {ScenarioOp::AdEarn, ScenarioOp::AdClose, ScenarioOp::AdFail};
+      c.op = kAnswers[a[0].integer];
+      break;
     }
-  } else if (verb == "launch" || verb == "dump" || verb == "stats" || verb == "quit") {
-    if (!expectWords(1, std::string(verb).c_str())) return std::nullopt;
-    c.op = verb == "launch" ? ScenarioOp::Launch
-           : verb == "dump" ? ScenarioOp::Dump
-           : verb == "stats" ? ScenarioOp::Stats
-                             : ScenarioOp::Quit;
-  } else if (verb == "frames") {
-    if (!expectWords(2, "frames N")) return std::nullopt;
-    c.op = ScenarioOp::Frames;
-    if (!Number(w[1], c.frames) || c.frames < 0) return fail("frames: '" + std::string(w[1]) + "' is not a whole number of frames");
-  } else if (verb == "seconds") {
-    if (!expectWords(2, "seconds S")) return std::nullopt;
-    c.op = ScenarioOp::Seconds;
-    double s = 0;
-    // The bound keeps the frame count a number: lround of a larger one is undefined.
-    if (!Number(w[1], s) || s < 0 || s > kMaxScriptSeconds)
-      return fail("seconds: '" + std::string(w[1]) + "' is not a number of seconds (0 to 1e9)");
-    c.frames = std::lround(s * 60);
-  } else if (verb == "touch") {
-    const std::string_view what = w.size() >= 2 ? w[1] : "";
-    if (what == "up") {
-      if (!expectWords(2, "touch up")) return std::nullopt;
-      c.op = ScenarioOp::TouchUp;
-    } else if (what == "down" || what == "move") {
-      if (!expectWords(4, what == "down" ? "touch down X Y" : "touch move X Y")) return std::nullopt;
-      c.op = what == "down" ? ScenarioOp::TouchDown : ScenarioOp::TouchMove;
-      if (!Number(w[2], c.x) || !Number(w[3], c.y)) return fail("touch: '" + std::string(w[2]) + " " + std::string(w[3]) + "' is not a position in pixels");
-    } else {
-      return fail("expected 'touch down X Y', 'touch move X Y' or 'touch up'");
-    }
-  } else if (verb == "drag") {
-    if (!expectWords(4, "drag DX DY FRAMES")) return std::nullopt;
-    c.op = ScenarioOp::Drag;
-    if (!Number(w[1], c.x) || !Number(w[2], c.y)) return fail("drag: '" + std::string(w[1]) + " " + std::string(w[2]) + "' is not a movement in pixels");
-    if (!Number(w[3], c.frames) || c.frames < 1) return fail("drag: '" + std::string(w[3]) + "' is not a whole number of frames (at least 1)");
-  } else if (verb == "tap" || verb == "inspect") {
-    c.op = verb == "tap" ? ScenarioOp::Tap : ScenarioOp::Inspect;
-    c.text = rest();
-    if (c.text.empty()) return fail(std::string(verb) + " needs the PATH of an object");
-  } else if (verb == "network") {
-    if (!onOff(2, ScenarioOp::NetworkOn, ScenarioOp::NetworkOff, "network on|off")) return std::nullopt;
-  } else if (verb == "ad") {
-    const std::string_view what = w.size() >= 2 ? w[1] : "";
-    if (what == "fill") {
-      if (!onOff(3, ScenarioOp::AdFillOn, ScenarioOp::AdFillOff, "ad fill on|off")) return std::nullopt;
-    } else if (what == "earn" || what == "close" || what == "fail") {
-      if (!expectWords(2, "ad earn|close|fail")) return std::nullopt;
-      c.op = what == "earn" ? ScenarioOp::AdEarn : what == "close" ? ScenarioOp::AdClose : ScenarioOp::AdFail;
-    } else {
-      return fail("expected 'ad fill on|off' or 'ad earn|close|fail'");
-    }
-  } else if (verb == "remote") {
-    c.op = ScenarioOp::Remote;
-    if (w.size() < 2) return fail("remote needs at least one KEY=VALUE");
-    for (size_t i = 1; i < w.size(); ++i) {
-      const size_t eq = w[i].find('=');
-      if (eq == std::string_view::npos || eq == 0 || eq + 1 == w[i].size())
-        return fail("remote: '" + std::string(w[i]) + "' is not KEY=VALUE");
-      c.pairs.emplace_back(std::string(w[i].substr(0, eq)), std::string(w[i].substr(eq + 1)));
-    }
-  } else {
-    return fail("unknown command '" + std::string(verb) + "'");
+    case Verb::Remote:
+      c.op = ScenarioOp::Remote;
+      c.pairs = a[0].pairs;
+      break;
+    default: fault = "unknown command '" + std::string(line.spec->words) + "'"; return std::nullopt;
   }
-  if (!fault.empty()) return std::nullopt;
   return c;
 }
 

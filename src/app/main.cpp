@@ -18,6 +18,7 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "app/Verbs.h"
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
 #include "platform/sdl/Window.h"
@@ -135,9 +136,10 @@ int RunWindow(td::Engine& engine, std::optional<long> frames, bool bot) {
   return 0;
 }
 
+// Each argument as a replay file writes a word: a path with a blank or a newline in it stays one.
 std::string CommandLine(int argc, char** argv) {
   std::string line;
-  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + td::QuoteWord(argv[i]);
   return line;
 }
 

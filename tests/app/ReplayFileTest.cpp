@@ -19,12 +19,14 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   ReplayHeader header;
   header.version = "9.9.9";
   header.args = "--autoplay --levels my levels.json";
-  header.levelsPath = "/home/me/my levels.json";
+  header.levelsPath = "/home/me/my levels\n.json";
   header.levelsHash = 0x00ff00ff12345678ull;
   header.seed = 18446744073709551615ull;
   header.level = 7;
-  header.remoteSource = "http://127.0.0.1:8080/config.json";
-  header.saved = {{"TotalCoins", -2147483647 - 1}, {"Level", 3}};
+  header.remoteSource = " http://127.0.0.1:8080/config.json";
+  // Whatever bytes the store holds as a key read back as themselves.
+  header.saved = {{"TotalCoins", -2147483647 - 1}, {"Level", 3}, {"a b", 1}, {"", 2}, {"tab\there", 3},
+                  {"new\nline\r", 4}, {"\"quoted\"", 5}, {std::string("\x01\xff\\\0z", 5), 6}, {"#7", 7}};
 
   std::vector<ReplayStep> steps;
   for (bool on : {true, false}) {
@@ -35,7 +37,7 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
     }
   }
   ReplayStep store = Step(ReplayStep::Type::Store);
-  store.key = "isSound";
+  store.key = "is Sound\n";
   store.value = 2147483647;
   steps.push_back(store);
   for (AdAnswer answer : {AdAnswer::Earn, AdAnswer::Close, AdAnswer::Fail}) {
@@ -71,6 +73,7 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   fetch.dt = 0.0171f;
   fetch.fetches.push_back({true, {{"isAdsOn", true}, {"AdsFrequancy1", 3.25}, {"name", std::string("a # b")}}, ""});
   fetch.fetches.push_back({false, {}, "unreachable (Could not establish connection)"});
+  fetch.fetches.push_back({false, {}, "bad status\n404 "});
   steps.push_back(many);
   steps.push_back(fetch);
 
@@ -135,6 +138,12 @@ TEST(ReplayFile, ABadLineIsNamedWithItsNumber) {
       {"troopdash-replay 1\nlaunch 0\nfetched {}\n", 3, "must follow the 'frame'"},
       {"troopdash-replay 1\nframe 0.1\nfetched [1]\n", 3, "not a JSON object"},
       {"troopdash-replay 1\njump 3\n", 2, "unknown line 'jump'"},
+      {"troopdash-replay 1\nsaved \"a b 5\n", 2, "never closed"},
+      {"troopdash-replay 1\nstore \"a\\q\" 5\n", 2, "unknown escape"},
+      {"troopdash-replay 1\nstore \"a\"b 5\n", 2, "where its quote closes"},
+      // A day of play is the most a session holds: a longer one is refused before it is played.
+      {"troopdash-replay 1\nframes 1000000000 0.016666668\n", 2, "past a day"},
+      {"troopdash-replay 1\nframes 5000000 0.016666668\nframes 99 60\n", 3, "past a day"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -49,6 +49,9 @@ TEST(ScenarioParse, EveryCommandOfTheTable) {
   EXPECT_EQ(set->text, "TotalCoins");
   EXPECT_EQ(set->value, -120);
   EXPECT_EQ(ParseScenarioLine("seconds 1.5", 1, fault)->frames, 90);
+  // Keys are written as replay files write them: quoted when they hold blanks.
+  EXPECT_EQ(ParseScenarioLine("store set \"a b\\t\" 5", 1, fault)->text, "a b\t");
+  EXPECT_EQ(ParseScenarioLine("store get \"\"", 1, fault)->text, "");
   EXPECT_EQ(ParseScenarioLine("tap /Canvas/Start Button  # the big one", 1, fault)->text, "/Canvas/Start Button");
   auto drag = ParseScenarioLine("drag -120 5 12", 1, fault);
   EXPECT_EQ(drag->x, -120);

@@ -1,0 +1,397 @@
+#include "app/Verbs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+namespace td {
+
+namespace {
+
+constexpr uint8_t kScript = static_cast<uint8_t>(Dialect::Script);
+constexpr uint8_t kReplay = static_cast<uint8_t>(Dialect::Replay);
+constexpr uint8_t kBoth = kScript | kReplay;
+constexpr double kMaxDuration = 1e9;
+
+const VerbArg kKey{ArgKind::Key, "a key"};
+const VerbArg kStoredValue{ArgKind::Int32, "a 32-bit integer"};
+const VerbArg kPixels{ArgKind::Float, "a position in pixels"};
+const VerbArg kOnOff{ArgKind::OnOff, "on or off"};
+const VerbArg kFrameLength{ArgKind::Seconds, "a number of seconds (0 or more)"};
+const VerbArg kPath{ArgKind::Rest, "the PATH of an object"};
+
+}  // namespace
+
+const std::vector<VerbSpec>& VerbTable() {
+  static const std::vector<VerbSpec> table = {
+      {kScript, Verb::StoreSet, "store set", {kKey, kStoredValue}, "store set KEY VALUE", "write a stored integer"},
+      {kScript, Verb::StoreGet, "store get", {kKey}, "store get KEY", "{\"store\":{\"KEY\":VALUE}}, null when never written"},
+      {kScript, Verb::Launch, "launch", {}, "launch", "start the app: the boot scene, which loads the level scene"},
+      {kScript, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames", 0}}, "frames N", "advance N frames"},
+      {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)"}}, "seconds S",
+       "advance S seconds of 60 frames"},
+      {kBoth, Verb::TouchDown, "touch down", {kPixels, kPixels}, "touch down X Y",
+       "touch 0 in window pixels (the window is 720 x 1280)"},
+      {kBoth, Verb::TouchMove, "touch move", {kPixels, kPixels}, "touch move X Y", "touch 0 moves"},
+      {kScript, Verb::TouchUp, "touch up", {}, "touch up", "touch 0 lifts where it is"},
+      {kScript, Verb::Drag, "drag", {{ArgKind::Float, "a movement in pixels"}, {ArgKind::Float, "a movement in pixels"},
+                                      {ArgKind::Count, "a whole number of frames (at least 1)", 1}},
+       "drag DX DY FRAMES", "down at 360,400, equal moves over FRAMES frames, then up"},
+      {kScript, Verb::Tap, "tap", {kPath}, "tap PATH",
+       "press the button at PATH as a finger would\n{\"tap\":{\"path\":P,\"pressed\":bool}}"},
+      {kBoth, Verb::Network, "network", {kOnOff}, "network on|off", "reachability"},
+      {kScript, Verb::AdFill, "ad fill", {kOnOff}, "ad fill on|off", "whether the simulated ad network fills requests"},
+      {kBoth, Verb::AdAnswer, "ad", {{ArgKind::Choice, "earn, close or fail", 0, "earn|close|fail"}}, "ad earn|close|fail",
+       "answer the ad on screen (in a script an ad stays up until answered;\n"
+       "it holds the game: frames go on, the game's time stands still)\n"
+       "{\"ad\":{\"answered\":bool,\"kind\":\"interstitial\"|\"rewarded\"|null}}"},
+      {kScript, Verb::Remote, "remote", {{ArgKind::Pairs, "KEY=VALUE"}}, "remote KEY=VALUE ...",
+       "what remote fetches return from now on"},
+      {kScript, Verb::Inspect, "inspect", {kPath}, "inspect PATH",
+       "{\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n\"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}"},
+      {kScript, Verb::Dump, "dump", {}, "dump",
+       "frame: the app's frames; time: the game's seconds\n"
+       "{\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n\"origin\",\"ads\":{...},\"vibrations\"}}"},
+      {kScript, Verb::Stats, "stats", {}, "stats",
+       "wall time of each frame's work since the last stats (or the start)\n"
+       "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\"}}"},
+      {kScript, Verb::Quit, "quit", {}, "quit", "close the app (the store is committed)"},
+
+      {kReplay, Verb::Format, "troopdash-replay", {{ArgKind::Int, "a format number"}}, "troopdash-replay FORMAT", nullptr},
+      {kReplay, Verb::Version, "version", {{ArgKind::Key, "a version"}}, "version VERSION", nullptr},
+      {kReplay, Verb::Args, "args", {{ArgKind::AnyRest, "the command line"}}, "args ARGUMENTS", nullptr},
+      {kReplay, Verb::Levels, "levels", {{ArgKind::Hex64, "a hash"}, {ArgKind::Text, "a path"}}, "levels HASH PATH", nullptr},
+      {kReplay, Verb::Seed, "seed", {{ArgKind::Uint64, "a seed"}}, "seed N", nullptr},
+      {kReplay, Verb::Level, "level", {{ArgKind::Int, "a level record"}}, "level N", nullptr},
+      {kReplay, Verb::RemoteSource, "remote-source", {{ArgKind::Text, "a source"}}, "remote-source URL|FILE", nullptr},
+      {kReplay, Verb::Saved, "saved", {kKey, kStoredValue}, "saved KEY VALUE", nullptr},
+      {kReplay, Verb::Store, "store", {kKey, kStoredValue}, "store KEY VALUE", nullptr},
+      {kReplay, Verb::AdFillSwitch, "ad-fill", {kOnOff}, "ad-fill on|off", nullptr},
+      {kReplay, Verb::AdAutoClose, "ad-autoclose", {kOnOff}, "ad-autoclose on|off", nullptr},
+      {kReplay, Verb::Launch, "launch", {{ArgKind::Int, "a scene index", 0}}, "launch SCENE", nullptr},
+      {kReplay, Verb::TouchUp, "touch up", {kPixels, kPixels}, "touch up X Y", nullptr},
+      {kReplay, Verb::TouchCancel, "touch cancel", {}, "touch cancel", nullptr},
+      {kReplay, Verb::Key, "key", {{ArgKind::Choice, "f or escape", 0, "f|escape"}}, "key f|escape", nullptr},
+      {kReplay, Verb::Window, "window", {kPixels, kPixels}, "window W H", nullptr},
+      {kReplay, Verb::Frame, "frame", {kFrameLength}, "frame SECONDS", nullptr},
+      {kReplay, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames (at least 1)", 1}, kFrameLength},
+       "frames N SECONDS", nullptr},
+      {kReplay, Verb::Fetched, "fetched", {{ArgKind::Rest, "the fetched values"}}, "fetched {JSON}", nullptr},
+      {kReplay, Verb::FetchFailed, "fetch-failed", {{ArgKind::Text, "a fault"}}, "fetch-failed FAULT", nullptr},
+      {kReplay, Verb::End, "end", {{ArgKind::Rest, "the final dump"}}, "end {\"dump\":...}", nullptr},
+  };
+  return table;
+}
+
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view First(std::string_view words) { return words.substr(0, words.find(' ')); }
+std::string_view Second(std::string_view words) {
+  const size_t space = words.find(' ');
+  return space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+}
+
+// Rows by dialect and first word, built once.
+using Index = std::unordered_map<std::string_view, std::vector<const VerbSpec*>>;
+const Index& IndexOf(Dialect dialect) {
+  static const auto build = [](uint8_t bit) {
+    Index index;
+    for (const VerbSpec& spec : VerbTable())
+      if (spec.dialects & bit) index[First(spec.words)].push_back(&spec);
+    return index;
+  };
+  static const Index script = build(kScript), replay = build(kReplay);
+  return dialect == Dialect::Script ? script : replay;
+}
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+
+  void SkipBlanks() {
+    while (at_ < text_.size() && Blank(text_[at_])) ++at_;
+  }
+  bool AtEnd() {
+    SkipBlanks();
+    return at_ >= text_.size();
+  }
+  // The next word as it stands, up to a blank.
+  std::string_view Word() {
+    SkipBlanks();
+    const size_t start = at_;
+    while (at_ < text_.size() && !Blank(text_[at_])) ++at_;
+    return text_.substr(start, at_ - start);
+  }
+  std::string_view Peek() {
+    const size_t keep = at_;
+    const std::string_view word = Word();
+    at_ = keep;
+    return word;
+  }
+  // A word that may be quoted: its bytes in `out`. False with `fault` on a bad quote.
+  bool QuotableWord(std::string_view& written, std::string& out, std::string& fault) {
+    SkipBlanks();
+    out.clear();
+    if (at_ >= text_.size() || text_[at_] != '"') {
+      written = Word();
+      out.assign(written);
+      return true;
+    }
+    const size_t start = at_++;
+    while (true) {
+      if (at_ >= text_.size()) return fault = "a quote that is never closed", false;
+      const char c = text_[at_++];
+      if (c == '"') break;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (at_ >= text_.size()) return fault = "a quote that is never closed", false;
+      const char e = text_[at_++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'x': {
+          unsigned value = 0;
+          const char* first = text_.data() + at_;
+          const auto [ptr, ec] = at_ + 2 <= text_.size() ? std::from_chars(first, first + 2, value, 16)
+                                                         : std::from_chars_result{first, std::errc::invalid_argument};
+          if (ec != std::errc() || ptr != first + 2) return fault = "\\x needs two hex digits", false;
+          out += static_cast<char>(value);
+          at_ += 2;
+          break;
+        }
+        default: return fault = std::string("unknown escape \\") + e, false;
+      }
+    }
+    written = text_.substr(start, at_ - start);
+    if (at_ < text_.size() && !Blank(text_[at_])) return fault = "a quoted word must end where its quote closes", false;
+    return true;
+  }
+  // The rest of the line, its blanks at both ends cut off.
+  std::string_view Rest() {
+    SkipBlanks();
+    std::string_view rest = text_.substr(at_);
+    while (!rest.empty() && Blank(rest.back())) rest.remove_suffix(1);
+    at_ = text_.size();
+    return rest;
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+template <class T>
+bool Whole(std::string_view text, T& out, int base = 10) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out, base);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+template <class T>
+bool Finite(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool IsRest(ArgKind kind) {
+  return kind == ArgKind::Rest || kind == ArgKind::AnyRest || kind == ArgKind::Text || kind == ArgKind::Pairs;
+}
+
+std::string Expected(const VerbSpec& spec) { return std::string("expected '") + spec.usage + "'"; }
+
+// A word's value by its kind; false when it is not one.
+bool Convert(const VerbArg& arg, VerbValue& v) {
+  const std::string_view w = v.word;
+  switch (arg.kind) {
+    case ArgKind::Key: return true;
+    case ArgKind::Int32: {
+      int32_t value = 0;
+      return Whole(w, value) && (v.integer = value, true);
+    }
+    case ArgKind::Int: {
+      int value = 0;
+      return Whole(w, value) && value >= arg.min && (v.integer = value, true);
+    }
+    case ArgKind::Count: {
+      long value = 0;
+      return Whole(w, value) && value >= arg.min && (v.integer = value, true);
+    }
+    case ArgKind::Uint64: return Whole(w, v.bits);
+    case ArgKind::Hex64: return Whole(w, v.bits, 16);
+    case ArgKind::Float: return Finite(w, v.real);
+    case ArgKind::Seconds: return Finite(w, v.real) && v.real >= 0;
+    case ArgKind::Duration: return Finite(w, v.number) && v.number >= 0 && v.number <= kMaxDuration;
+    case ArgKind::OnOff:
+      if (w != "on" && w != "off") return false;
+      v.on = w == "on";
+      return true;
+    case ArgKind::Choice: {
+      std::string_view choices = arg.choices;
+      for (int index = 0;; ++index) {
+        const size_t bar = choices.find('|');
+        if (choices.substr(0, bar) == w) return v.integer = index, true;
+        if (bar == std::string_view::npos) return false;
+        choices.remove_prefix(bar + 1);
+      }
+    }
+    case ArgKind::Pairs:
+    case ArgKind::Rest:
+    case ArgKind::AnyRest:
+    case ArgKind::Text: return true;
+  }
+  return false;
+}
+
+// The last argument of a row that takes the rest of the line.
+bool ReadRest(const VerbSpec& spec, const VerbArg& arg, Cursor& cursor, VerbValue& v, std::string& fault) {
+  const std::string_view name = spec.words;
+  if (arg.kind == ArgKind::Pairs) {
+    v.pairs.clear();
+    for (std::string_view word = cursor.Word(); !word.empty(); word = cursor.Word()) {
+      const size_t eq = word.find('=');
+      if (eq == std::string_view::npos || eq == 0 || eq + 1 == word.size())
+        return fault = std::string(name) + ": '" + std::string(word) + "' is not " + arg.what, false;
+      v.pairs.emplace_back(std::string(word.substr(0, eq)), std::string(word.substr(eq + 1)));
+    }
+    if (v.pairs.empty()) return fault = std::string(name) + " needs at least one " + arg.what, false;
+    return true;
+  }
+  if (arg.kind == ArgKind::Text && !cursor.AtEnd() && cursor.Peek().front() == '"') {
+    std::string why;
+    if (!cursor.QuotableWord(v.word, v.text, why)) return fault = std::string(name) + ": " + why, false;
+    if (!cursor.AtEnd()) return fault = Expected(spec) + " (nothing after the quoted " + arg.what + ")", false;
+    return true;
+  }
+  v.word = cursor.Rest();
+  v.text.assign(v.word);
+  if (arg.kind == ArgKind::Rest && v.word.empty()) return fault = std::string(name) + " needs " + arg.what, false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseVerbLine(Dialect dialect, std::string_view text, VerbLine& line, std::string& fault) {
+  fault.clear();
+  line.spec = nullptr;
+  Cursor cursor(text);
+  if (cursor.AtEnd()) return true;
+  const std::string_view first = cursor.Word();
+  const Index& index = IndexOf(dialect);
+  const auto found = index.find(first);
+  if (found == index.end()) {
+    fault = (dialect == Dialect::Script ? "unknown command '" : "unknown line '") + std::string(first) + "'";
+    return false;
+  }
+  const std::string_view second = cursor.Peek();
+  const VerbSpec* spec = nullptr;
+  for (const VerbSpec* row : found->second)
+    if (!Second(row->words).empty() && Second(row->words) == second) spec = row;
+  if (spec) {
+    cursor.Word();
+  } else {
+    for (const VerbSpec* row : found->second)
+      if (Second(row->words).empty()) spec = row;
+  }
+  if (!spec) {
+    fault = "expected ";
+    for (size_t i = 0; i < found->second.size(); ++i)
+      fault += std::string(i == 0 ? "'" : " or '") + found->second[i]->usage + "'";
+    return false;
+  }
+
+  const auto& args = spec->args;
+  const bool takesRest = !args.empty() && IsRest(args.back().kind);
+  const size_t words = args.size() - (takesRest ? 1 : 0);
+  for (size_t i = 0; i < words; ++i) {
+    VerbValue& v = line.args[i];
+    if (cursor.AtEnd()) return fault = Expected(*spec), false;
+    if (args[i].kind == ArgKind::Key) {
+      std::string why;
+      if (!cursor.QuotableWord(v.word, v.text, why)) return fault = std::string(spec->words) + ": " + why, false;
+    } else {
+      v.word = cursor.Word();
+    }
+  }
+  if (takesRest) {
+    if (!ReadRest(*spec, args.back(), cursor, line.args[words], fault)) return false;
+  } else if (!cursor.AtEnd()) {
+    return fault = Expected(*spec), false;
+  }
+  for (size_t i = 0; i < words; ++i) {
+    if (!Convert(args[i], line.args[i])) {
+      fault = std::string(spec->words) + ": '" + std::string(line.args[i].word) + "' is not " + args[i].what + " (" + Expected(*spec) + ")";
+      return false;
+    }
+  }
+  line.spec = spec;
+  return true;
+}
+
+namespace {
+
+bool Control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+std::string Quoted(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (Control(static_cast<unsigned char>(c))) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string QuoteWord(std::string_view word) {
+  bool plain = !word.empty() && word.front() != '"';
+  for (const char c : word) plain = plain && c != ' ' && !Control(static_cast<unsigned char>(c));
+  return plain ? std::string(word) : Quoted(word);
+}
+
+std::string QuoteText(std::string_view text) {
+  bool plain = !text.empty() && text.front() != '"' && !Blank(text.front()) && !Blank(text.back());
+  for (const char c : text) plain = plain && !Control(static_cast<unsigned char>(c));
+  return plain ? std::string(text) : Quoted(text);
+}
+
+std::string ScriptHelp() {
+  constexpr size_t kColumn = 29;
+  std::string text;
+  for (const VerbSpec& spec : VerbTable()) {
+    if (!(spec.dialects & kScript) || !spec.help) continue;
+    std::string left = std::string("  ") + spec.usage;
+    left.resize(std::max(left.size() + 1, kColumn), ' ');
+    std::string_view help = spec.help;
+    for (bool firstLine = true; !help.empty(); firstLine = false) {
+      const size_t newline = help.find('\n');
+      text += (firstLine ? left : std::string(kColumn, ' ')) + std::string(help.substr(0, newline)) + "\n";
+      help = newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
+    }
+  }
+  return text;
+}
+
+}  // namespace td
