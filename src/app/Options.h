@@ -41,14 +41,8 @@ inline constexpr std::uintmax_t kMaxLevelsBytes = kMaxLevelTableBytes;  // a lev
 inline constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;  // a scenario script
 inline constexpr double kMaxAtSeconds = 86400;               // --at: a day of frames
 
-struct OptionSpec {
-  const char* name;
-  const char* value;  // nullptr: a flag
-  const char* help;
-};
-
-// Every option troopdash understands, in the order --help lists them.
-const std::vector<OptionSpec>& OptionTable();
+// The options themselves, their values and what --help says of them are rows of the verb table
+// (Verbs.h), with the lines of scenario scripts and replay files.
 
 // Parses argv. On a bad option, writes one line to `error` and returns nothing. Files that the
 // options name are checked here, before anything reads them (CheckFileOption).

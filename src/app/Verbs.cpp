@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t kScript = static_cast<uint8_t>(Dialect::Script);
 constexpr uint8_t kReplay = static_cast<uint8_t>(Dialect::Replay);
 constexpr uint8_t kBoth = kScript | kReplay;
+constexpr uint8_t kOption = static_cast<uint8_t>(Dialect::Option);
 constexpr double kMaxDuration = 1e9;
 
 const VerbArg kKey{ArgKind::Key, "a key"};
@@ -21,6 +22,9 @@ const VerbArg kPixels{ArgKind::Float, "a position in pixels"};
 const VerbArg kOnOff{ArgKind::OnOff, "on or off"};
 const VerbArg kFrameLength{ArgKind::Seconds, "a number of seconds (0 or more)"};
 const VerbArg kPath{ArgKind::Rest, "the PATH of an object"};
+const VerbArg kFile{ArgKind::Path, "a file"};
+// A crowd this large still runs, and no designer needs more to try a record.
+constexpr double kMaxCheckTroopLevel = 1000;
 
 }  // namespace
 
@@ -30,7 +34,7 @@ const std::vector<VerbSpec>& VerbTable() {
       {kScript, Verb::StoreGet, "store get", {kKey}, "store get KEY", "{\"store\":{\"KEY\":VALUE}}, null when never written"},
       {kScript, Verb::Launch, "launch", {}, "launch", "start the app: the boot scene, which loads the level scene"},
       {kScript, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames", 0}}, "frames N", "advance N frames"},
-      {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)"}}, "seconds S",
+      {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)", 0, nullptr, kMaxDuration}}, "seconds S",
        "advance S seconds of 60 frames"},
       {kBoth, Verb::TouchDown, "touch down", {kPixels, kPixels}, "touch down X Y",
        "touch 0 in window pixels (the window is 720 x 1280)"},
@@ -81,6 +85,51 @@ const std::vector<VerbSpec>& VerbTable() {
       {kReplay, Verb::Fetched, "fetched", {{ArgKind::Rest, "the fetched values"}}, "fetched {JSON}", nullptr},
       {kReplay, Verb::FetchFailed, "fetch-failed", {{ArgKind::Text, "a fault"}}, "fetch-failed FAULT", nullptr},
       {kReplay, Verb::End, "end", {{ArgKind::Rest, "the final dump"}}, "end {\"dump\":...}", nullptr},
+
+      {kOption, Verb::Help, "--help", {}, "--help", "show this help and exit"},
+      {kOption, Verb::Headless, "--headless", {}, "--headless",
+       "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
+      {kOption, Verb::RunFrames, "--frames", {{ArgKind::Count, "a whole number of frames", 0}}, "--frames N",
+       "run N frames, then exit (headless: default 60 without --script)"},
+      {kOption, Verb::Script, "--script", {kFile}, "--script FILE",
+       "run a scenario script headless and print its reports as JSON lines (see below)"},
+      {kOption, Verb::DataDir, "--data-dir", {kFile}, "--data-dir DIR",
+       "folder of the save file (default: $XDG_DATA_HOME/troopdash or ~/.local/share/troopdash)"},
+      {kOption, Verb::RemoteSource, "--remote-config", {kFile}, "--remote-config URL|FILE",
+       "where the remote settings come from (default: data/remote-config.json)"},
+      {kOption, Verb::Network, "--offline", {}, "--offline", "behave as if the device had no network"},
+      {kOption, Verb::Seed, "--seed", {{ArgKind::Uint64, "a whole number"}}, "--seed N",
+       "seed of the random source, to repeat a run exactly"},
+      {kOption, Verb::Scene, "--scene", {kFile}, "--scene NAME",
+       "start the named content scene (e.g. sandbox) instead of the boot scene"},
+      {kOption, Verb::AdFill, "--no-ad-fill", {}, "--no-ad-fill",
+       "the simulated ad network fills no request (no ad is ever ready)"},
+      {kOption, Verb::Levels, "--levels", {kFile}, "--levels FILE", "the level table to play (default: data/levels.json)"},
+      {kOption, Verb::Level, "--level", {{ArgKind::Int, "a level index (0 or more)", 0, nullptr, 1000000}}, "--level N",
+       "open level record N, for designers (also forces the stored troop colour)"},
+      {kOption, Verb::Autoplay, "--autoplay", {}, "--autoplay",
+       "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N "
+       "frames, else after 3 runs; with --screenshot, in the picture"},
+      {kOption, Verb::Screenshot, "--screenshot", {kFile}, "--screenshot FILE.png",
+       "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the "
+       "picture is taken while the script plays"},
+      {kOption, Verb::At, "--at", {{ArgKind::Duration, "a number of seconds"}}, "--at SECONDS",
+       "when to take the screenshot, in seconds of 60 frames each (default 2, at most 86400)"},
+      {kOption, Verb::CheckLevels, "--check-levels", {}, "--check-levels",
+       "the bot plays every record of the level table headless, as a new player (fresh save, coins spent on upgrades, "
+       "three tries a record); one JSON line a record on stdout, progress on stderr; exit 0 when every record is won, 1 "
+       "otherwise"},
+      {kOption, Verb::TroopLevel, "--troop-level", {{ArgKind::Int, "a troop level from 1 to 1000", 1, nullptr, kMaxCheckTroopLevel}},
+       "--troop-level K", "with --check-levels: every record once at troop level K, without upgrades"},
+      {kOption, Verb::Careless, "--careless", {}, "--careless", "with --check-levels: the bot neither steers nor buys upgrades"},
+      {kOption, Verb::Chart, "--chart", {kFile}, "--chart FILE.svg",
+       "with --check-levels: also draw troops at the finish and run length per record"},
+      {kOption, Verb::Record, "--record", {kFile}, "--record FILE",
+       "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
+      {kOption, Verb::Replay, "--replay", {kFile}, "--replay FILE",
+       "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded, 2 when "
+       "another version of the game or another level table made it"},
+      {kOption, Verb::InWindow, "--window", {}, "--window", "with --replay or --autoplay: play in a window, on the clock"},
   };
   return table;
 }
@@ -104,8 +153,8 @@ const Index& IndexOf(Dialect dialect) {
       if (spec.dialects & bit) index[First(spec.words)].push_back(&spec);
     return index;
   };
-  static const Index script = build(kScript), replay = build(kReplay);
-  return dialect == Dialect::Script ? script : replay;
+  static const Index script = build(kScript), replay = build(kReplay), option = build(kOption);
+  return dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay : option;
 }
 
 class Cursor {
@@ -209,9 +258,19 @@ bool IsRest(ArgKind kind) {
 
 std::string Expected(const VerbSpec& spec) { return std::string("expected '") + spec.usage + "'"; }
 
-// A word's value by its kind; false when it is not one.
-bool Convert(const VerbArg& arg, VerbValue& v) {
-  const std::string_view w = v.word;
+}  // namespace
+
+const VerbSpec* FindVerb(Dialect dialect, std::string_view words) {
+  const Index& index = IndexOf(dialect);
+  const auto found = index.find(First(words));
+  if (found == index.end()) return nullptr;
+  for (const VerbSpec* row : found->second)
+    if (row->words == words) return row;
+  return nullptr;
+}
+
+bool ReadVerbArg(const VerbArg& arg, std::string_view w, VerbValue& v) {
+  v.word = w;
   switch (arg.kind) {
     case ArgKind::Key: return true;
     case ArgKind::Int32: {
@@ -220,17 +279,18 @@ bool Convert(const VerbArg& arg, VerbValue& v) {
     }
     case ArgKind::Int: {
       int value = 0;
-      return Whole(w, value) && value >= arg.min && (v.integer = value, true);
+      return Whole(w, value) && value >= arg.min && value <= arg.max && (v.integer = value, true);
     }
     case ArgKind::Count: {
       long value = 0;
-      return Whole(w, value) && value >= arg.min && (v.integer = value, true);
+      return Whole(w, value) && value >= arg.min && static_cast<double>(value) <= arg.max && (v.integer = value, true);
     }
     case ArgKind::Uint64: return Whole(w, v.bits);
     case ArgKind::Hex64: return Whole(w, v.bits, 16);
     case ArgKind::Float: return Finite(w, v.real);
     case ArgKind::Seconds: return Finite(w, v.real) && v.real >= 0;
-    case ArgKind::Duration: return Finite(w, v.number) && v.number >= 0 && v.number <= kMaxDuration;
+    case ArgKind::Duration: return Finite(w, v.number) && v.number >= 0 && v.number <= arg.max;
+    case ArgKind::Path: return v.text.assign(w), !w.empty();
     case ArgKind::OnOff:
       if (w != "on" && w != "off") return false;
       v.on = w == "on";
@@ -251,6 +311,8 @@ bool Convert(const VerbArg& arg, VerbValue& v) {
   }
   return false;
 }
+
+namespace {
 
 // The last argument of a row that takes the rest of the line.
 bool ReadRest(const VerbSpec& spec, const VerbArg& arg, Cursor& cursor, VerbValue& v, std::string& fault) {
@@ -328,7 +390,7 @@ bool ParseVerbLine(Dialect dialect, std::string_view text, VerbLine& line, std::
     return fault = Expected(*spec), false;
   }
   for (size_t i = 0; i < words; ++i) {
-    if (!Convert(args[i], line.args[i])) {
+    if (!ReadVerbArg(args[i], line.args[i].word, line.args[i])) {
       fault = std::string(spec->words) + ": '" + std::string(line.args[i].word) + "' is not " + args[i].what + " (" + Expected(*spec) + ")";
       return false;
     }

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/Verbs.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -129,7 +131,10 @@ TEST(Options, FileOptionsRefuseWhatIsNotARegularReadableFileOfSaneSize) {
 
 TEST(Options, HelpListsEveryOptionAndTheScenarioCommands) {
   const std::string help = HelpText();
-  for (const OptionSpec& spec : OptionTable()) EXPECT_NE(help.find(spec.name), std::string::npos) << spec.name;
+  for (const VerbSpec& spec : VerbTable()) {
+    if (!(spec.dialects & static_cast<uint8_t>(Dialect::Option))) continue;
+    EXPECT_NE(help.find(spec.usage), std::string::npos) << spec.usage;
+  }
   for (const char* command : {"store set", "launch", "drag", "tap PATH", "ad fill", "remote KEY", "inspect", "dump", "quit"})
     EXPECT_NE(help.find(command), std::string::npos) << command;
 }
