@@ -10,6 +10,10 @@
 
 namespace td {
 
+namespace nav {
+class CrowdSteering;
+}
+
 class NavMeshAgent : public Behaviour<NavMeshAgent> {
  public:
   TD_COMPONENT(NavMeshAgent)
@@ -31,7 +35,7 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
   void OnDisable() override;
 
  private:
-  friend class DetourNavigation;
+  friend class nav::CrowdSteering;
   Vector3 destination_;
   Vector3 velocity_;
   bool hasDestination_ = false;

@@ -34,6 +34,7 @@ class Collider : public Component {
 
  private:
   friend class BulletPhysics;
+  friend class ContactGrid;
   bool isTrigger_ = false;
   detail::ServiceSlot slot_;
 };

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/physics/Collider.h"
-#include "engine/physics/Overlap.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/ContactGrid.h"
 #include "engine/physics/PoseChain.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -18,11 +17,6 @@ namespace td {
 namespace {
 
 constexpr float kGravity = -9.81f;
-// Contact grid cell (world units): about a member's size, so that a crowd spreads over cells.
-constexpr float kCell = 2.0f;
-// A collider covering more cells than this (a fall plane under the whole track) is tested
-// against the others directly instead of being copied into every cell.
-constexpr int kMaxCellsPerCollider = 64;
 
 btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 Td(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -40,38 +34,8 @@ struct ShapeKey {
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-// A collider's own description, as set on the component: with its placement it decides the
-// collider's world shape.
-struct LocalShape {
-  Collider::Shape shape = Collider::Shape::Box;
-  Vector3 center, size;
-  float radius = 0, height = 0;
-  int direction = 0;
-  bool trigger = false;
-  friend bool operator==(const LocalShape&, const LocalShape&) = default;
-};
-
-LocalShape LocalShapeOf(const Collider& c) {
-  LocalShape l;
-  l.shape = c.shape();
-  l.center = c.center;
-  l.trigger = c.isTrigger();
-  switch (l.shape) {
-    case Collider::Shape::Box: l.size = static_cast<const BoxCollider&>(c).size; break;
-    case Collider::Shape::Sphere: l.radius = static_cast<const SphereCollider&>(c).radius; break;
-    case Collider::Shape::Capsule: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      l.radius = cap.radius;
-      l.height = cap.height;
-      l.direction = cap.direction;
-      break;
-    }
-  }
-  return l;
-}
-
 ShapeKey KeyOf(const Collider& c) {
-  const LocalShape l = LocalShapeOf(c);
+  const ColliderShape l = ColliderShape::Of(c);
   ShapeKey k;
   k.shape = l.shape;
   k.center = l.center;
@@ -104,19 +68,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
   return nullptr;
 }
 
-overlap::WorldShape WorldShapeOf(const Collider& c, const Matrix4x4& m) {
-  switch (c.shape()) {
-    case Collider::Shape::Box: return overlap::Box(m, c.center, static_cast<const BoxCollider&>(c).size);
-    case Collider::Shape::Sphere:
-      return overlap::Sphere(m, c.center, static_cast<const SphereCollider&>(c).radius);
-    case Collider::Shape::Capsule: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      return overlap::Capsule(m, c.center, cap.radius, cap.height, cap.direction);
-    }
-  }
-  return {};
-}
-
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
   for (int i = 0; i < 16; ++i)
     if (a.m[i] != b.m[i]) return false;
@@ -128,7 +79,6 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
 struct BulletPhysics::Impl {
   struct ColliderRec {
     Collider* collider = nullptr;
-    uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
     const Transform* parentSeen = nullptr;
     // Static scenery only: its Bullet object.
     std::unique_ptr<btCollisionShape> shape;
@@ -136,24 +86,7 @@ struct BulletPhysics::Impl {
     ShapeKey key;
     Matrix4x4 placed;
     PoseChain sceneryPose;  // as the static object was last placed
-    LocalShape sceneryShape;
-    // The contact pass: what the world shape was computed from.
-    PoseChain contactPose;
-    LocalShape contactShape;
-    bool relinked = true;     // new, or its body changed: looked at again whatever its pose
-    // Its place in the contact grid: the cells it covers, or the list of big colliders.
-    bool inGrid = false, big = false, listedAsTrigger = false;
-    int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
-  };
-  // What the contact pass reads of every collider it passes, by slot beside `colliders`: a
-  // few cache lines where the whole record is many.
-  struct Contact {
-    overlap::WorldShape world;
-    Rigidbody* body = nullptr;
-    const GameObject* object = nullptr;
-    uint32_t movedStep = 0;  // the contact step in which its world shape last changed
-    bool trigger = false;
-    bool waiting = false;    // its body waits to be placed by its navigation agent
+    ColliderShape sceneryShape;
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -164,34 +97,15 @@ struct BulletPhysics::Impl {
     float mass = 0;
     bool frozen = false;
   };
-  struct Pair {
-    uint64_t key;
-    Collider* a;
-    Collider* b;
-  };
-
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld bullet{&dispatcher, &broadphase, &solver, &config};
 
-  std::vector<ColliderRec> colliders;
-  std::vector<Contact> contacts;
+  std::vector<ColliderRec> colliders;  // by slot, in step with the contact grid's
+  ContactGrid contacts;
   std::vector<BodyRec> bodies;
-  uint32_t nextId = 1;
-
-  // The contact grid, kept from step to step: per cell the triggers and the other colliders
-  // over it, by slot; colliders too big for cells in a list of their own.
-  struct GridCell {
-    std::vector<uint32_t> triggers, others;
-  };
-  std::unordered_map<uint64_t, GridCell> grid;
-  std::vector<uint32_t> bigColliders;
-  uint32_t contactStep = 0;
-  std::vector<uint32_t> moved;
-  std::vector<uint32_t> removedIds;  // colliders gone since the last contact step
-  std::vector<Pair> found, carried, current, previous, fresh;
 
   Impl() {
     bullet.setGravity(btVector3(0, 0, 0));  // gravity is part of our own velocity law
@@ -212,31 +126,21 @@ struct BulletPhysics::Impl {
     c.slot_.value = static_cast<int>(colliders.size());
     ColliderRec rec;
     rec.collider = &c;
-    rec.id = nextId++;
     rec.parentSeen = c.transform().parent();
     colliders.push_back(std::move(rec));
-    Contact contact;
-    contact.body = c.attachedRigidbody();
-    contact.object = &c.gameObject();
-    contacts.push_back(contact);
+    contacts.Add(c);
   }
 
   void RemoveCollider(Collider& c) {
     const int slot = c.slot_.value;
     if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
     if (colliders[slot].object) bullet.removeCollisionObject(colliders[slot].object.get());
-    removedIds.push_back(colliders[slot].id);
-    Unlist(static_cast<uint32_t>(slot));
-    const uint32_t last = static_cast<uint32_t>(colliders.size()) - 1;
-    if (static_cast<uint32_t>(slot) != last) {
-      Unlist(last);
+    contacts.Remove(static_cast<uint32_t>(slot));
+    if (slot != static_cast<int>(colliders.size()) - 1) {
       colliders[slot] = std::move(colliders.back());
-      contacts[slot] = contacts.back();
       colliders[slot].collider->slot_.value = slot;
-      List(static_cast<uint32_t>(slot));
     }
     colliders.pop_back();
-    contacts.pop_back();
     c.slot_.value = -1;
   }
 
@@ -267,9 +171,8 @@ struct BulletPhysics::Impl {
     for (Collider* c : object.GetComponents<Collider>()) {
       const int slot = c->slot_.value;
       if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != c) continue;
-      contacts[slot].body = c->attachedRigidbody();
+      contacts.Relink(static_cast<uint32_t>(slot));
       colliders[slot].parentSeen = c->transform().parent();
-      colliders[slot].relinked = true;
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Relink(t.GetChild(i).gameObject());
@@ -391,15 +294,14 @@ struct BulletPhysics::Impl {
       const Transform* parent = c.collider->transform().parent();
       if (parent == c.parentSeen) continue;
       c.parentSeen = parent;
-      contacts[slot].body = c.collider->attachedRigidbody();
-      c.relinked = true;
+      contacts.Relink(static_cast<uint32_t>(slot));
     }
   }
 
   void SyncScenery() {
     for (size_t slot = 0; slot < colliders.size(); ++slot) {
       ColliderRec& c = colliders[slot];
-      const bool scenery = !c.collider->isTrigger() && contacts[slot].body == nullptr;
+      const bool scenery = !c.collider->isTrigger() && contacts.body(static_cast<uint32_t>(slot)) == nullptr;
       if (!scenery) {
         if (c.object) {
           bullet.removeCollisionObject(c.object.get());
@@ -409,7 +311,7 @@ struct BulletPhysics::Impl {
         continue;
       }
       const Transform& t = c.collider->transform();
-      const LocalShape local = LocalShapeOf(*c.collider);
+      const ColliderShape local = ColliderShape::Of(*c.collider);
       if (c.object && local == c.sceneryShape && c.sceneryPose.Same(t)) continue;  // still where it was put
       c.sceneryShape = local;
       c.sceneryPose.Remember(t);
@@ -444,189 +346,17 @@ struct BulletPhysics::Impl {
     c.object->setWorldTransform(btTransform(Bt(t.rotation()), Bt(origin)));
   }
 
-  // ---- the contact pass ----
-
-  static int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
-
-  static bool MayPair(const Contact& p, const Contact& q) {
-    if (!p.trigger && !q.trigger) return false;
-    if (p.waiting || q.waiting) return false;
-    if (!p.body && !q.body) return false;
-    if (p.body == q.body) return false;  // two colliders of one body
-    return p.object != q.object;
-  }
-
-  void TestPair(uint32_t i, uint32_t j) {
-    const Contact& pc = contacts[i];
-    const Contact& qc = contacts[j];
-    if (!overlap::BoundsOverlap(pc.world, qc.world) || !MayPair(pc, qc) || !overlap::Overlap(pc.world, qc.world)) return;
-    const ColliderRec& p = colliders[i];
-    const ColliderRec& q = colliders[j];
-    const bool ordered = p.id < q.id;
-    const uint64_t lo = ordered ? p.id : q.id, hi = ordered ? q.id : p.id;
-    found.push_back({(lo << 32) | hi, ordered ? p.collider : q.collider, ordered ? q.collider : p.collider});
-  }
-
-  // ---- the contact grid ----
-
-  static uint64_t CellKey(int64_t x, int64_t z) {
-    return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xffffffffu);
-  }
-
-  // Enters the collider at `slot` into the cells of its recorded range (or the big list).
-  void List(uint32_t slot) {
-    ColliderRec& c = colliders[slot];
-    c.inGrid = true;
-    c.listedAsTrigger = contacts[slot].trigger;
-    if (c.big) {
-      bigColliders.push_back(slot);
-      return;
-    }
-    for (int64_t x = c.x0; x <= c.x1; ++x)
-      for (int64_t z = c.z0; z <= c.z1; ++z) {
-        GridCell& cell = grid[CellKey(x, z)];
-        (c.listedAsTrigger ? cell.triggers : cell.others).push_back(slot);
-      }
-  }
-
-  void Unlist(uint32_t slot) {
-    ColliderRec& c = colliders[slot];
-    if (!c.inGrid) return;
-    c.inGrid = false;
-    auto drop = [slot](std::vector<uint32_t>& list) {
-      auto it = std::find(list.begin(), list.end(), slot);
-      if (it == list.end()) return;
-      *it = list.back();
-      list.pop_back();
-    };
-    if (c.big) {
-      drop(bigColliders);
-      return;
-    }
-    for (int64_t x = c.x0; x <= c.x1; ++x)
-      for (int64_t z = c.z0; z <= c.z1; ++z) {
-        auto it = grid.find(CellKey(x, z));
-        if (it == grid.end()) continue;
-        drop(c.listedAsTrigger ? it->second.triggers : it->second.others);
-        if (it->second.triggers.empty() && it->second.others.empty()) grid.erase(it);
-      }
-  }
-
-  // Moves a collider whose world shape changed to the cells it covers now.
-  void Relist(uint32_t slot) {
-    ColliderRec& c = colliders[slot];
-    const Contact& contact = contacts[slot];
-    const int64_t x0 = CellOf(contact.world.min.x), x1 = CellOf(contact.world.max.x);
-    const int64_t z0 = CellOf(contact.world.min.z), z1 = CellOf(contact.world.max.z);
-    const bool big = (x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerCollider;
-    if (c.inGrid && contact.trigger == c.listedAsTrigger && big == c.big && (big || (x0 == c.x0 && x1 == c.x1 && z0 == c.z0 && z1 == c.z1)))
-      return;
-    Unlist(slot);
-    c.big = big;
-    c.x0 = x0;
-    c.x1 = x1;
-    c.z0 = z0;
-    c.z1 = z1;
-    List(slot);
-  }
-
-  // ---- the contact pass ----
-  //
-  // Incremental: only colliders whose world shape changed since the last step (moved, turned,
-  // rescaled, resized, switched to or from a trigger, given another body, new) are tested, and
-  // only against what shares a cell with them. A pair of colliders that both stayed as they
-  // were keeps its state from the last step: scenery against scenery costs nothing.
-
-  void UpdateShapes() {
-    moved.clear();
-    // The members of a crowd share a parent: its matrix is computed once.
-    const Transform* lastParent = nullptr;
-    Matrix4x4 parentMatrix;
-    for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
-      ColliderRec& c = colliders[slot];
-      Contact& contact = contacts[slot];
-      const Transform& t = c.collider->transform();
-      const LocalShape local = LocalShapeOf(*c.collider);
-      const bool waiting = contact.body && contact.body->awaitingPlacement();
-      if (!c.relinked && waiting == contact.waiting && local == c.contactShape && c.contactPose.Same(t)) continue;
-      c.relinked = false;
-      contact.waiting = waiting;
-      c.contactShape = local;
-      c.contactPose.Remember(t);
-      contact.trigger = local.trigger;
-      const Transform* parent = t.parent();
-      if (parent && parent != lastParent) {
-        lastParent = parent;
-        parentMatrix = parent->localToWorldMatrix();
-      }
-      const Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-      contact.world = WorldShapeOf(*c.collider, parent ? parentMatrix * m : m);
-      contact.movedStep = contactStep;
-      moved.push_back(slot);
-      Relist(slot);
-    }
-  }
-
-  // Tests the moved collider at `slot` against every collider it may touch. A pair of two
-  // moved colliders is tested from the one with the lower slot only.
-  void TestAround(uint32_t slot) {
-    const ColliderRec& c = colliders[slot];
-    auto consider = [&](uint32_t other) {
-      if (other == slot || (other < slot && contacts[other].movedStep == contactStep)) return;
-      TestPair(slot, other);
-    };
-    if (c.big) {
-      for (uint32_t other = 0; other < colliders.size(); ++other) consider(other);
-      return;
-    }
-    for (int64_t x = c.x0; x <= c.x1; ++x)
-      for (int64_t z = c.z0; z <= c.z1; ++z) {
-        const auto it = grid.find(CellKey(x, z));
-        if (it == grid.end()) continue;
-        for (uint32_t other : it->second.triggers) consider(other);
-        if (contacts[slot].trigger)
-          for (uint32_t other : it->second.others) consider(other);
-      }
-    for (uint32_t other : bigColliders) consider(other);
-  }
-
-  bool Unmoved(const Collider* c) const { return contacts[static_cast<size_t>(c->slot_.value)].movedStep != contactStep; }
-
-  void FindOverlaps() {
-    ++contactStep;
-    UpdateShapes();
-    found.clear();
-    for (uint32_t slot : moved) TestAround(slot);
-    // A pair sharing several cells was found once per cell.
-    auto byKey = [](const Pair& a, const Pair& b) { return a.key < b.key; };
-    std::sort(found.begin(), found.end(), byKey);
-    found.erase(std::unique(found.begin(), found.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
-                found.end());
-    // Pairs of two colliders that are still there and did not move overlap as they did.
-    std::sort(removedIds.begin(), removedIds.end());
-    auto gone = [&](uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), static_cast<uint32_t>(id)); };
-    carried.clear();
-    for (const Pair& p : previous)
-      if (!gone(p.key >> 32) && !gone(p.key & 0xffffffffu) && Unmoved(p.a) && Unmoved(p.b)) carried.push_back(p);
-    removedIds.clear();
-    current.clear();
-    std::merge(carried.begin(), carried.end(), found.begin(), found.end(), std::back_inserter(current), byKey);
-    fresh.clear();
-    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(fresh), byKey);
-    previous.swap(current);
-  }
-
   void Step(World& world, float dt) {
     RefreshBodyLinks();
     PrepareBodies(dt);
     SyncScenery();
     bullet.stepSimulation(dt, 0, dt);
     ReadBackBodies();
-    FindOverlaps();
+    contacts.FindOverlaps();
     // Handlers may switch colliders off or add new ones: deliver from our own copy. Objects
     // destroyed by a handler stay until the end of the frame, so both colliders still exist.
-    const std::vector<Pair> deliver = fresh;
-    for (const Pair& p : deliver) {
+    const std::vector<ContactGrid::Pair> deliver = contacts.fresh();
+    for (const ContactGrid::Pair& p : deliver) {
       world.SendTriggerEnter(p.a->gameObject(), *p.b);
       world.SendTriggerEnter(p.b->gameObject(), *p.a);
     }
@@ -643,7 +373,7 @@ void BulletPhysics::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
 
 void BulletPhysics::FixedStep(World& world, float dt) { impl_->Step(world, dt); }
 
-int BulletPhysics::overlappingPairs() const { return static_cast<int>(impl_->previous.size()); }
+int BulletPhysics::overlappingPairs() const { return impl_->contacts.overlapping(); }
 int BulletPhysics::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int BulletPhysics::bulletObjectCount() const { return impl_->bullet.getNumCollisionObjects(); }
 

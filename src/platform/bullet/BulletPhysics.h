@@ -7,11 +7,8 @@
 //  - the carry rule: a dynamic body is still carried by its parent, as every child is; each
 //    step starts from its transform's world pose and physics adds the body's own motion;
 //  - static scenery (solid colliders without a rigid body) following its transform every step;
-//  - the one contact mechanism: after each step, a pass over a uniform grid kept from step to
-//    step, with exact shape tests, finds the pairs that began to overlap, where at least one
-//    is a trigger and at least one belongs to a rigid body, and sends OnTriggerEnter to both
-//    objects once per overlap; only colliders whose placement or shape changed are tested, and
-//    a body waiting for its navigation agent to be placed takes part in no pair.
+//  - the one contact mechanism: after each step, our own contact grid (ContactGrid.h) finds the
+//    pairs that began to overlap, and OnTriggerEnter goes to both objects once per overlap.
 // Leaves out:
 //  - kinematic and agent-driven bodies are not in Bullet: they follow their transforms, take
 //    part in contacts, but do not push dynamic bodies (scenery that must push is static);

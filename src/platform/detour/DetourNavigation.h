@@ -1,24 +1,15 @@
 #pragma once
 // The navigation service: Recast builds the mesh from the Walkable boxes, Detour answers the
-// surface queries, and our own data-oriented pass steers the agents.
+// surface queries, and our own steering (engine/nav/CrowdSteering.h) moves the agents on it.
 //
 // Implements:
 //  - a single-tile mesh for the set of active walkables and their placement (checked once a
-//    frame, before the agents move); the meshes of the last few layouts are kept, so a
-//    reloaded level (a retry) finds its mesh built; heights on it come from the walkable
-//    boxes' top faces, so agents stand exactly on the road;
-//  - the agents' frame (step 7), as a pipeline over flat arrays: carry (start from the
-//    transform's world position), seek with arrival under the acceleration limit, one
-//    separation pass over a uniform grid that pushes overlapping neighbours apart, the
-//    walkable-surface constraint (inside the agent's polygon: a plane height; outside it:
-//    Detour's move along the surface), write back into the transform; an agent looks at a
-//    bounded number of neighbours and no list of pairs is kept;
-//  - placement: the agents enabled since the last frame are pending (their bodies stay out of
-//    the physics world, also while there is no mesh yet) and are placed together before the
-//    agents move, each on the nearest walkable point within kPlacementReach, or on the nearest
-//    free spot around it where another agent already stands; an agent off the mesh is tried
-//    again every frame;
-//  - free spots on request (FreeSpots), from the same search.
+//    frame, before the agents move, and before every question); the meshes of the last few
+//    layouts are kept, so a reloaded level (a retry) finds its mesh built; heights on it come
+//    from the walkable boxes' top faces, so agents stand exactly on the road;
+//  - the two questions the steering asks a mesh library (nav::NavSurface): the nearest
+//    polygon, and a move along the surface that slides along its edges;
+//  - the agents' frame (step 7), placement and free spots, handed to the steering.
 // Leaves out:
 //  - path finding around holes: agents move straight toward their destination and slide along
 //    the mesh edges (the track is a straight road);
@@ -36,11 +27,6 @@ namespace td {
 
 class DetourNavigation final : public Navigation, public FrameSystem {
  public:
-  // How far (horizontally) an agent may be from the walkable surface to be placed on it, and
-  // how far above or below it.
-  static constexpr float kPlacementReach = 1.0f;
-  static constexpr float kPlacementHeight = 3.0f;
-
   DetourNavigation();
   ~DetourNavigation() override;
   DetourNavigation(const DetourNavigation&) = delete;

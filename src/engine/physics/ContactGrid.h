@@ -1,0 +1,95 @@
+#pragma once
+// The one contact mechanism: after each physics step, a pass over a uniform grid kept from step
+// to step, with exact shape tests (Overlap.h), finds the pairs of colliders that began to
+// overlap, where at least one is a trigger and at least one belongs to a rigid body. A body
+// waiting for its navigation agent to be placed takes part in no pair.
+//
+// Incremental: only colliders whose world shape changed since the last step (moved, turned,
+// rescaled, resized, switched to or from a trigger, given another body, new) are tested, and
+// only against what shares a cell with them. A pair of colliders that both stayed as they were
+// keeps its state from the last step: scenery against scenery costs nothing.
+//
+// Colliders are kept by slot, in step with the physics service's own list: Add appends, Remove
+// moves the last one into the freed slot, as the service does.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/Overlap.h"
+#include "engine/physics/PoseChain.h"
+
+namespace td {
+
+class ContactGrid {
+ public:
+  // Two colliders that began to overlap; `key` orders pairs (the two colliders' ids, the lower
+  // one first, and a is the collider of the lower id).
+  struct Pair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+  };
+
+  void Add(Collider& c);
+  void Remove(uint32_t slot);
+  // The rigid body the collider at `slot` belongs to, as last looked up (null: scenery).
+  Rigidbody* body(uint32_t slot) const { return contacts_[slot].body; }
+  // The collider's body came, went or may have changed: looked up again, and the collider is
+  // tested again whatever its pose.
+  void Relink(uint32_t slot);
+
+  // Finds the pairs that overlap after this step; `fresh` are those that did not before.
+  void FindOverlaps();
+  const std::vector<Pair>& fresh() const { return fresh_; }
+  int overlapping() const { return static_cast<int>(previous_.size()); }
+
+ private:
+  struct Record {
+    Collider* collider = nullptr;
+    uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
+    // What the world shape was computed from.
+    PoseChain pose;
+    ColliderShape shape;
+    bool relinked = true;  // new, or its body changed: looked at again whatever its pose
+    // Its place in the grid: the cells it covers, or the list of big colliders.
+    bool inGrid = false, big = false, listedAsTrigger = false;
+    int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+  };
+  // What the pass reads of every collider it passes, by slot beside the records: a few cache
+  // lines where the whole record is many.
+  struct Contact {
+    overlap::WorldShape world;
+    Rigidbody* body = nullptr;
+    const GameObject* object = nullptr;
+    uint32_t movedStep = 0;  // the step in which its world shape last changed
+    bool trigger = false;
+    bool waiting = false;    // its body waits to be placed by its navigation agent
+  };
+  // Per cell the triggers and the other colliders over it, by slot.
+  struct Cell {
+    std::vector<uint32_t> triggers, others;
+  };
+
+  static bool MayPair(const Contact& p, const Contact& q);
+  void TestPair(uint32_t i, uint32_t j);
+  void List(uint32_t slot);
+  void Unlist(uint32_t slot);
+  void Relist(uint32_t slot);
+  void UpdateShapes();
+  void TestAround(uint32_t slot);
+  bool Unmoved(const Collider* c) const;
+
+  std::vector<Record> records_;
+  std::vector<Contact> contacts_;
+  uint32_t nextId_ = 1;
+  std::unordered_map<uint64_t, Cell> grid_;
+  std::vector<uint32_t> bigColliders_;  // too big for cells
+  uint32_t step_ = 0;
+  std::vector<uint32_t> moved_;
+  std::vector<uint32_t> removedIds_;  // colliders gone since the last step
+  std::vector<Pair> found_, carried_, current_, previous_, fresh_;
+};
+
+}  // namespace td
