@@ -1,7 +1,9 @@
 // Frame time of the renderer for a crowd of little people under the software GL (SDL's
 // offscreen video driver), and the draw calls per frame, which must not grow with the crowd.
+// Figures that compare run on one core: taskset -c N ./bench_render.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +50,10 @@ void BuildCrowd(World& world, int members) {
   count.AddComponent<TextMesh>().text = std::to_string(members);
 }
 
+// The renderer's two costs apart: our CPU submit (collecting the scene, writing the instance
+// records, the GL calls up to the last draw) and the wait for the GL to finish drawing them (the
+// GPU's work; under the software GL that is the rasteriser's threads). The iteration time is the
+// submit; "gpuWaitMs" the wait, "updateMs" the game frame before it (the animators' clocks).
 // `lossesPerFrame` members burst every frame, as in a fight or against an obstacle: at three a
 // frame the pool holds several hundred pieces (the counter says how many at the end).
 void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
@@ -69,17 +75,30 @@ void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
   }
   World world;
   BuildCrowd(world, static_cast<int>(state.range(0)));
-  world.AddSystem(*renderer);
   world.Frame(1.0f / 60);
+  renderer->Render(world);
   renderer->Finish();
   ParticlePool& pool = renderer->particles();
   int loss = 0;
+  using Clock = std::chrono::steady_clock;
+  double updateSeconds = 0, waitSeconds = 0;
   for (auto _ : state) {
     for (int i = 0; i < lossesPerFrame; ++i, ++loss)
       pool.Burst({static_cast<float>(loss % 7) - 3.0f, 0, static_cast<float>(loss % 5)}, Color::Hex(0x2d7cf6), 7);
+    const auto t0 = Clock::now();
     world.Frame(1.0f / 60);
+    const auto t1 = Clock::now();
+    renderer->Render(world);
+    const auto t2 = Clock::now();
     renderer->Finish();
+    const auto t3 = Clock::now();
+    updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+    waitSeconds += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
   }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["updateMs"] = updateSeconds * 1000 / frames;
+  state.counters["gpuWaitMs"] = waitSeconds * 1000 / frames;
   state.counters["pieces"] = pool.alive();
   const RenderStats& stats = renderer->lastFrameStats();
   state.counters["drawCalls"] = stats.drawCalls;
@@ -88,9 +107,9 @@ void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
 }
 void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, 0); }
 void BM_RenderCrowdLosingMembers(benchmark::State& state) { RenderCrowd(state, 3); }
-// 0 members: the cost of the sky, the road and the label alone.
-BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderCrowdLosingMembers)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0 members: the cost of the sky, the road and the label alone. The time shown is the submit.
+BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RenderCrowdLosingMembers)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace td

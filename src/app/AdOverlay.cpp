@@ -24,9 +24,15 @@ GameObject& Element(World& world, GameObject& parent, const char* name, Vector2 
 // Canvases draw in creation order: after a scene load under an ad, the new scene's canvas would
 // cover it, so an ad canvas that is no longer among the last ones is dropped and made again.
 bool OnTop(World& world, const Ref<GameObject>& root, int fromTheEnd) {
-  const auto canvases = world.FindComponents<Canvas>();
-  for (int k = 0; k < fromTheEnd && k < static_cast<int>(canvases.size()); ++k)
-    if (&canvases[canvases.size() - 1 - static_cast<size_t>(k)]->gameObject() == root.get()) return true;
+  // The last active canvases, from the end of the creation order.
+  const auto canvases = world.Tracked<Canvas>();
+  int seen = 0;
+  for (size_t i = canvases.size(); i-- > 0 && seen < fromTheEnd;) {
+    const GameObject& object = canvases[i]->gameObject();
+    if (!object.activeInHierarchy()) continue;
+    if (&object == root.get()) return true;
+    ++seen;
+  }
   return false;
 }
 

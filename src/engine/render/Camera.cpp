@@ -6,8 +6,8 @@ namespace td {
 
 Camera* Camera::main(World& world) {
   Camera* first = nullptr;
-  for (Camera* camera : world.FindComponents<Camera>()) {
-    if (!camera->enabled()) continue;
+  for (Camera* camera : world.Tracked<Camera>()) {
+    if (!camera->enabled() || !camera->gameObject().activeInHierarchy()) continue;
     if (camera->gameObject().name() == "MainCamera") return camera;
     if (!first) first = camera;
   }

@@ -121,6 +121,8 @@ void World::DontDestroyOnLoad(GameObject& object) { object.transform_.root().own
 
 void World::Attached(Component& component) {
   components_.push_back(&component);
+  if (!tracked_.empty())
+    if (auto it = tracked_.find(std::type_index(typeid(component))); it != tracked_.end()) it->second.push_back(&component);
   updating_.push_back(&component);
   lateUpdating_.push_back(&component);
   if (!component.owner_->activeInHierarchy_) return;  // Awake waits for the first activation
@@ -226,6 +228,7 @@ void World::FlushDestroyed() {
   updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dying), updating_.end());
   lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), dying), lateUpdating_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
+  for (auto& [type, list] : tracked_) list.erase(std::remove_if(list.begin(), list.end(), dying), list.end());
   pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dying), pendingAwake_.end());
   // Only now, with no list left pointing at them, are the objects freed.
   graveyard_.clear();
@@ -272,6 +275,14 @@ void World::Release(GameObject& object) {
 }
 
 // ---- lookups ----
+
+const std::vector<Component*>& World::TrackedList(std::type_index type) const {
+  auto [it, fresh] = tracked_.try_emplace(type);
+  if (fresh)
+    for (Component* c : components_)
+      if (std::type_index(typeid(*c)) == type) it->second.push_back(c);
+  return it->second;
+}
 
 GameObject* World::FindDepthFirst(const std::function<bool(const GameObject&)>& match) const {
   std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());

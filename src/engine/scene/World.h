@@ -67,6 +67,33 @@ class FrameSystem {
 
 using SceneBuilder = std::function<void(World&)>;
 
+// A read-only view of World::Tracked's list: T* in creation order.
+template <class T>
+class TrackedComponents {
+ public:
+  explicit TrackedComponents(const std::vector<Component*>& list) : list_(&list) {}
+  class Iterator {
+   public:
+    explicit Iterator(std::vector<Component*>::const_iterator it) : it_(it) {}
+    T* operator*() const { return static_cast<T*>(*it_); }
+    Iterator& operator++() {
+      ++it_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return it_ != other.it_; }
+
+   private:
+    std::vector<Component*>::const_iterator it_;
+  };
+  Iterator begin() const { return Iterator(list_->begin()); }
+  Iterator end() const { return Iterator(list_->end()); }
+  size_t size() const { return list_->size(); }
+  T* operator[](size_t i) const { return static_cast<T*>((*list_)[i]); }
+
+ private:
+  const std::vector<Component*>* list_;
+};
+
 class World {
  public:
   World();
@@ -110,6 +137,15 @@ class World {
       if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
         found.push_back(t);
     return found;
+  }
+  // The live components of exactly class T (a subclass is not included), in creation order,
+  // active or not, enabled or not (callers filter), templates never; those of objects destroyed this frame stay
+  // until the frame's end, as with FindComponents. The world keeps the list as components come
+  // and go, so a renderer reads its meshes every frame without a scan of every component; the
+  // first call for a class starts keeping it.
+  template <class T>
+  TrackedComponents<T> Tracked() const {
+    return TrackedComponents<T>(TrackedList(std::type_index(typeid(T))));
   }
   // The scene's root objects, in creation order.
   const std::vector<Transform*>& roots() const { return roots_; }
@@ -196,6 +232,7 @@ class World {
   void RunUpdates();
   void RunLateUpdates();
   GameObject* FindDepthFirst(const std::function<bool(const GameObject&)>& match) const;
+  const std::vector<Component*>& TrackedList(std::type_index type) const;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
@@ -208,6 +245,8 @@ class World {
   // LateUpdate): most components of a crowd have only one of the two, or neither.
   std::vector<Component*> updating_, lateUpdating_;
   std::vector<Component*> pendingStart_;
+  // World::Tracked's lists by exact class; a cache of components_, hence mutable.
+  mutable std::unordered_map<std::type_index, std::vector<Component*>> tracked_;
   std::vector<Component*> pendingAwake_;
   int batchDepth_ = 0;
   std::vector<ObjectId> destroyQueue_;

@@ -67,7 +67,8 @@ Button* HitTest(World& world, Vector2 windowPixels, Vector2 windowSizePixels) {
   Vector2 point = windowPixels * (1.0f / cs.scale);
   Button* hit = nullptr;
   // Later canvases and later children draw on top, so the last hit wins.
-  for (Canvas* canvas : world.FindComponents<Canvas>()) {
+  for (Canvas* canvas : world.Tracked<Canvas>()) {
+    if (!canvas->gameObject().activeInHierarchy()) continue;
     Transform& root = canvas->transform();
     for (int i = 0; i < root.childCount(); ++i)
       CollectHits(root.GetChild(i).gameObject(), {{0, 0}, cs.referenceSize}, point, hit);

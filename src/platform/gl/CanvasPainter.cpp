@@ -176,7 +176,8 @@ void PaintCanvases(World& world, ImDrawList& list, ImFont& font, Vector2 windowS
   CanvasScale cs = ScaleFor(windowSizePixels);
   Painter painter{list, font, cs.scale};
   Rect full{{0, 0}, windowSizePixels};
-  for (Canvas* canvas : world.FindComponents<Canvas>()) {
+  for (Canvas* canvas : world.Tracked<Canvas>()) {
+    if (!canvas->gameObject().activeInHierarchy()) continue;
     Transform& root = canvas->transform();
     for (int i = 0; i < root.childCount(); ++i) painter.Paint(root.GetChild(i).gameObject(), full);
   }

@@ -527,8 +527,8 @@ struct Renderer::Impl {
   }
 
   void CollectMeshes(World& world, const Frustum& view) {
-    for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-      if (!r->enabled()) continue;
+    for (MeshRenderer* r : world.Tracked<MeshRenderer>()) {
+      if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
       const Material* material = r->material ? r->material.get() : &defaultMaterial;
       Matrix4x4 m = r->transform().localToWorldMatrix();
       Bounds bounds = r->meshBounds();
@@ -547,8 +547,8 @@ struct Renderer::Impl {
   }
 
   void CollectFigures(World& world, const Frustum& view) {
-    for (FigureRenderer* f : world.FindComponents<FigureRenderer>()) {
-      if (!f->enabled()) continue;
+    for (FigureRenderer* f : world.Tracked<FigureRenderer>()) {
+      if (!f->enabled() || !f->gameObject().activeInHierarchy()) continue;
       const Material* material = f->material ? f->material.get() : &defaultMaterial;
       const Animator* animator = f->GetComponent<Animator>();
       Transform& t = f->transform();
@@ -580,8 +580,8 @@ struct Renderer::Impl {
   }
 
   void CollectText(World& world) {
-    for (TextMesh* label : world.FindComponents<TextMesh>()) {
-      if (!label->enabled() || label->text.empty()) continue;
+    for (TextMesh* label : world.Tracked<TextMesh>()) {
+      if (!label->enabled() || label->text.empty() || !label->gameObject().activeInHierarchy()) continue;
       Vector3 center = label->transform().position();
       float lineHeight = label->characterSize * label->transform().lossyScale().y * label->displayScale;
       float s = lineHeight / font->FontSize;
@@ -649,8 +649,8 @@ struct Renderer::Impl {
 
   void SetLight(World& world, const Camera& camera) {
     Light* light = nullptr;
-    for (Light* l : world.FindComponents<Light>())
-      if (l->enabled()) {
+    for (Light* l : world.Tracked<Light>())
+      if (l->enabled() && l->gameObject().activeInHierarchy()) {
         light = l;
         break;
       }

@@ -238,6 +238,43 @@ TEST_F(SceneLoad, EveryObjectOfTheNewSceneExistsBeforeTheFirstAwake) {
   EXPECT_EQ(*log, Log{"found"});
 }
 
+struct Drawn : Behaviour<Drawn> {
+  TD_COMPONENT(Drawn)
+};
+struct Other : Behaviour<Other> {
+  TD_COMPONENT(Other)
+};
+
+// The kept lists must be what a scan of every component would find, in the same order, as
+// components come (created, cloned, added to a template) and go (at the frame's end).
+TEST(TrackedComponents, FollowCreationCloningAndDestructionInCreationOrder) {
+  World world;
+  auto names = [&world] {
+    std::vector<std::string> out;
+    for (Drawn* d : world.Tracked<Drawn>()) out.push_back(d->gameObject().name());
+    return out;
+  };
+  world.Create("A").AddComponent<Drawn>();
+  world.Create("Plain").AddComponent<Other>();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A"})) << "the first call builds the list from a scan";
+  GameObject& prefab = world.CreateTemplate("T");
+  prefab.AddComponent<Drawn>();
+  GameObject& b = world.Create("B");
+  b.AddComponent<Drawn>();
+  world.Instantiate(prefab).SetName("Clone");
+  b.SetActive(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "Clone"})) << "inactive objects stay in, templates never";
+  world.Destroy(b);
+  EXPECT_EQ(names().size(), 3u) << "a destroyed object's component stays until the frame's end";
+  RunFrames(world, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "Clone"}));
+  std::vector<Drawn*> scanned = world.FindComponents<Drawn>();
+  std::vector<Drawn*> tracked;
+  for (Drawn* d : world.Tracked<Drawn>())
+    if (d->gameObject().activeInHierarchy()) tracked.push_back(d);
+  EXPECT_EQ(tracked, scanned);
+}
+
 struct Service : Behaviour<Service> {
   TD_COMPONENT(Service)
 };
