@@ -12,20 +12,49 @@ constexpr double kPi = 3.14159265358979323846;
 
 double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-// A plucked note: soft attack, exponential decay; `bright` adds odd harmonics.
+// One turn of a sine in a table read with linear interpolation (within 3e-7 of the function):
+// a sample costs a few multiplications where three calls of the library's sine took most of the
+// window's start-up.
+class SineTable {
+ public:
+  SineTable() {
+    for (int i = 0; i <= kSize; ++i) values_[i] = static_cast<float>(std::sin(2 * kPi * i / kSize));
+  }
+  // The sine of `turns` whole turns (>= 0).
+  float operator()(double turns) const {
+    const double x = (turns - std::floor(turns)) * kSize;
+    const int i = static_cast<int>(x);
+    const float f = static_cast<float>(x - i);
+    return values_[i] + (values_[i + 1] - values_[i]) * f;
+  }
+
+ private:
+  static constexpr int kSize = 4096;
+  float values_[kSize + 1];
+};
+
+const SineTable& Sine() {
+  static const SineTable table;
+  return table;
+}
+
+// A plucked note: soft attack, exponential decay; `bright` adds odd harmonics. The phase and the
+// decay advance by a step each sample instead of being computed from the time.
 void AddNote(std::vector<float>& out, int rate, double startSeconds, double seconds, int note, double amplitude,
              double bright, double decayPerSecond) {
-  const double hz = MidiHz(note);
+  const SineTable& sine = Sine();
+  const double turnsPerSample = MidiHz(note) / rate;
+  const double decayStep = std::exp(-decayPerSecond / rate);
   const size_t start = static_cast<size_t>(startSeconds * rate);
   const size_t length = static_cast<size_t>(seconds * rate);
-  for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+  double decay = 1;
+  for (size_t i = 0; i < length && start + i < out.size(); ++i, decay *= decayStep) {
     const double t = double(i) / rate;
     const double attack = std::min(1.0, t / 0.006);
     const double release = std::min(1.0, (seconds - t) / 0.02);  // no click at the note's end
-    const double envelope = attack * release * std::exp(-decayPerSecond * t);
-    const double phase = 2 * kPi * hz * t;
-    const double wave = std::sin(phase) + bright * (std::sin(3 * phase) / 3 + std::sin(5 * phase) / 8);
-    out[start + i] += static_cast<float>(amplitude * envelope * wave);
+    const double turns = turnsPerSample * static_cast<double>(i);
+    const double wave = sine(turns) + bright * (sine(3 * turns) / 3 + sine(5 * turns) / 8);
+    out[start + i] += static_cast<float>(amplitude * attack * release * decay * wave);
   }
 }
 
@@ -91,18 +120,19 @@ std::vector<float> Coin(int rate) {
 // attack and an exponential decay; `square` adds the odd harmonics of a buzzier voice.
 void AddGlide(std::vector<float>& out, int rate, double startSeconds, double seconds, double fromHz, double toHz,
               double amplitude, double decayPerSecond, double square = 0) {
+  const SineTable& sine = Sine();
   const size_t start = static_cast<size_t>(startSeconds * rate);
   const size_t length = static_cast<size_t>(seconds * rate);
-  double phase = 0;
-  for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+  const double glideStep = std::pow(toHz / fromHz, 1.0 / (seconds * rate));
+  const double decayStep = std::exp(-decayPerSecond / rate);
+  double turns = 0, hz = fromHz, decay = 1;
+  for (size_t i = 0; i < length && start + i < out.size(); ++i, hz *= glideStep, decay *= decayStep) {
     const double t = double(i) / rate;
-    const double hz = fromHz * std::pow(toHz / fromHz, t / seconds);
-    phase += 2 * kPi * hz / rate;
+    turns += hz / rate;
     const double attack = std::min(1.0, t / 0.004);
     const double release = std::min(1.0, (seconds - t) / 0.015);
-    const double envelope = attack * release * std::exp(-decayPerSecond * t);
-    const double wave = std::sin(phase) + square * (std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5);
-    out[start + i] += static_cast<float>(amplitude * envelope * wave);
+    const double wave = sine(turns) + square * (sine(3 * turns) / 3 + sine(5 * turns) / 5);
+    out[start + i] += static_cast<float>(amplitude * attack * release * decay * wave);
   }
 }
 
@@ -112,20 +142,21 @@ void AddNoise(std::vector<float>& out, int rate, double startSeconds, double sec
               double amplitude, double decayPerSecond, uint32_t seed) {
   const size_t start = static_cast<size_t>(startSeconds * rate);
   const size_t length = static_cast<size_t>(seconds * rate);
+  const double glideStep = std::pow(toHz / fromHz, 1.0 / (seconds * rate));
+  const double decayStep = std::exp(-decayPerSecond / rate);
   uint32_t state = seed;
-  double low = 0;
-  for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+  double low = 0, corner = fromHz, decay = 1;
+  for (size_t i = 0; i < length && start + i < out.size(); ++i, corner *= glideStep, decay *= decayStep) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     const double noise = (state & 0xFFFFFF) / double(0xFFFFFF) * 2 - 1;
     const double t = double(i) / rate;
-    const double corner = fromHz * std::pow(toHz / fromHz, t / seconds);
     const double k = 1 - std::exp(-2 * kPi * corner / rate);
     low += k * (noise - low);
     const double attack = std::min(1.0, t / 0.005);
     const double release = std::min(1.0, (seconds - t) / 0.02);
-    out[start + i] += static_cast<float>(amplitude * attack * release * std::exp(-decayPerSecond * t) * low);
+    out[start + i] += static_cast<float>(amplitude * attack * release * decay * low);
   }
 }
 

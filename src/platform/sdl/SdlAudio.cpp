@@ -59,10 +59,10 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
   want.channels = 1;
   want.samples = 1024;
   want.callback = &SdlAudio::Callback;
-  auto mixer = std::make_unique<Mixer>(SynthesiseClips(kClipSampleRate));
   // The callback's user data must be the object, which needs the device id: open paused, then
-  // point the callback at the object before unpausing.
-  auto holder = std::unique_ptr<SdlAudio>(new SdlAudio(0, std::move(mixer)));
+  // point the callback at the object before unpausing. The clips are synthesised only once a
+  // device is there to play them.
+  auto holder = std::unique_ptr<SdlAudio>(new SdlAudio(0, nullptr));
   want.userdata = holder.get();
   SDL_AudioSpec have{};
   SDL_AudioDeviceID device = 0;
@@ -72,10 +72,12 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
   }
   if (device == 0) {
     std::fprintf(stderr, "troopdash: no audio device (%s); playing silently\n", SDL_GetError());
+    // The subsystem stays up: shutting it down joins the ALSA back end's device watcher, which
+    // sleeps 100 ms at a time, and that wait came before the window's first frame.
     holder.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  holder->mixer_ = std::make_unique<Mixer>(SynthesiseClips(kClipSampleRate));
   holder->device_ = device;
   SDL_PauseAudioDevice(device, 0);
   return holder;
