@@ -7,6 +7,8 @@
 #include "level/LevelChecker.h"
 #include "state/StoredSettings.h"
 #include "content/MenuContent.h"
+#include "menu/MainMenu.h"
+#include "level/Data.h"
 #include "content/Palette.h"
 #include "content/Presentation.h"
 #include "hazards/WaterEffect.h"
@@ -57,7 +59,8 @@ void BuildLevelScene(World& world, const LevelSetup& setup) {
   content::BuildTrack(world, setup.table, &gatePairTemplate);
   world.Create("RemoteScript").AddComponent<RemoteScript>();
   content::BuildAdvertising(world);
-  content::BuildMenus(world, content::BuildCanvas(world));
+  MainMenu& menu = content::BuildMenus(world, content::BuildCanvas(world));
+  if (setup.table) menu.recordCount = static_cast<int>(setup.table->levels.size());
   // The run's end stands in the scene from the start, so its first run finds the interstitial
   // and the panels before any finish or failure asks for it.
   world.Create("GameOver").AddComponent<GameOver>();

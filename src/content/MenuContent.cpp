@@ -291,7 +291,7 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
 
 }  // namespace
 
-void BuildMenus(World& world, GameObject& canvas) {
+MainMenu& BuildMenus(World& world, GameObject& canvas) {
   auto& menu = canvas.AddComponent<MainMenu>();
   auto& gift = canvas.AddComponent<GiftRew>();
   GameObject& start = BuildStartScreen(world, canvas);
@@ -305,6 +305,7 @@ void BuildMenus(World& world, GameObject& canvas) {
   BuildFailurePanel(world, canvas, menu);
   BuildResultsPanel(world, canvas, menu);
   if (GameObject* ads = world.Find("/Advertisment")) menu.banner = ads->GetComponent<BannerAds>();
+  return menu;
 }
 
 GameObject& BuildAdvertising(World& world) {

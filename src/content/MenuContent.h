@@ -6,13 +6,14 @@
 namespace td {
 
 class GameObject;
+class MainMenu;
 class World;
 
 namespace content {
 
 // Builds everything under `canvas` and puts MainMenu and GiftRew on it. The crowd
 // ("/PlayerOrigin") must exist already.
-void BuildMenus(World& world, GameObject& canvas);
+MainMenu& BuildMenus(World& world, GameObject& canvas);
 // "/Advertisment": interstitial, rewarded video and banner.
 GameObject& BuildAdvertising(World& world);
 

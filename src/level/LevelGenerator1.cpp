@@ -8,6 +8,7 @@
 #include "hazards/Towerpower.h"
 #include "level/TrackPlan.h"
 #include "engine/render/MeshRenderer.h"
+#include "state/LevelCycle.h"
 #include "state/StoredSettings.h"
 
 namespace td {
@@ -70,19 +71,13 @@ float LevelGenerator1::ReturnEngelRotationx(int32_t engel) { return PlacementOf(
 float LevelGenerator1::ReturnEngelRotationy(int32_t engel) { return PlacementOf(engel).rotationY; }
 
 int LevelGenerator1::PlayableLevel(int stored, int recordCount) {
-  if (stored >= 0 && stored < recordCount) return stored;
-  if (recordCount <= 0) {
+  const int level = levels::Playable(stored, recordCount);
+  if (level < 0) {
     std::cerr << "level table: no records, level " << stored << " cannot be built\n";
-    return -1;
+  } else if (level != stored) {
+    std::cerr << "stored level " << stored << " is not in the level table (" << recordCount
+              << " records); building level " << level << "\n";
   }
-  // Past the end, continue the menu's cycle (12..last) as if the player had kept winning.
-  constexpr int kCycleStart = 12;
-  int level = 0;
-  if (stored >= recordCount)
-    level = recordCount > kCycleStart ? kCycleStart + (stored - kCycleStart) % (recordCount - kCycleStart)
-                                      : stored % recordCount;
-  std::cerr << "stored level " << stored << " is not in the level table (" << recordCount
-            << " records); building level " << level << "\n";
   return level;
 }
 

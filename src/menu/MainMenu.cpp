@@ -15,14 +15,13 @@
 #include "engine/device/Random.h"
 #include "engine/ui/Image.h"
 #include "runend/GameOver.h"
+#include "state/LevelCycle.h"
 #include "state/StoredSettings.h"
 
 namespace td {
 
 namespace {
 
-constexpr int kLastLevelIndex = 39;
-constexpr int kLoopBackIndex = 12;  // after the last level the game continues here
 enum RewardType { kColourWheel = 1, kSkipLevel = 3, kFinishBonus = 4 };
 
 void SetLabel(const Ref<Text>& label, const std::string& text) {
@@ -126,7 +125,7 @@ void MainMenu::CheckIsItFullLevel() {
 void MainMenu::NextLevel() {
   if (world().sceneLoadPending()) return;
   const int level = StoredSettings::ReadInt(keys::Level);
-  StoredSettings::WriteInt(keys::Level, level == kLastLevelIndex ? kLoopBackIndex : StoredSettings::SaturatingAdd(level, 1));
+  StoredSettings::WriteInt(keys::Level, levels::Next(level, recordCount));
   StoredSettings::Add(keys::LevelC, 1);
   DestroyBannerAndLoad();
 }

@@ -38,6 +38,7 @@ class MainMenu : public Behaviour<MainMenu> {
   Ref<GameStart> gstart;
   Ref<GameObject> StartThings, Giftprep, GiftConnect, NoConnect, Finishedp;
   Ref<BannerAds> banner;
+  int recordCount = 40;  // records in the level table: where the way on turns back
   // Run state.
   bool isClicked = false;  // a rewarded video is on screen or the wheel turns
   int randomvalue = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "crowd/CheckZone.h"
@@ -9,6 +10,7 @@
 #include "hazards/Towerpower.h"
 #include "level/LevelScene.h"
 #include "level/TrackPlan.h"
+#include "state/LevelCycle.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -209,9 +211,23 @@ TEST(LevelGenerator1, BuildsAValidLevelForAStoredLevelOutsideTheTable) {
   struct Case {
     int stored, records, built;
   };
-  const Case cases[] = {{0, 40, 0}, {39, 40, 39}, {40, 40, 12}, {57, 40, 29}, {-3, 40, 0}, {5, 3, 2}, {0, 0, -1}};
+  const Case cases[] = {{0, 40, 0}, {39, 40, 39}, {40, 40, 12}, {57, 40, 29}, {-3, 40, 0}, {5, 3, 2}, {0, 0, -1},
+                        {99, 100, 99}, {100, 100, 12}, {40, 100, 40}};
   for (const Case& c : cases)
     EXPECT_EQ(LevelGenerator1::PlayableLevel(c.stored, c.records), c.built) << c.stored << " of " << c.records;
+  // The start screen's way on and the builder agree: playing on from any stored level walks
+  // the cycle, and a table of 100 records reaches every one of them.
+  for (int records : {40, 100}) {
+    std::vector<bool> reached(static_cast<size_t>(records));
+    int level = 0;
+    for (int played = 0; played < 3 * records; ++played) {
+      reached[static_cast<size_t>(LevelGenerator1::PlayableLevel(level, records))] = true;
+      level = levels::Next(level, records);
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), true), records);
+    for (int stored : {records, records + 5, 5 * records + 3})
+      EXPECT_EQ(levels::Next(stored, records), levels::Next(LevelGenerator1::PlayableLevel(stored, records), records));
+  }
 
   LevelScene scene;
   auto table = std::make_shared<Data>();

@@ -46,20 +46,23 @@ class Menu : public ::testing::Test, public CrowdLevel {
   MainMenu* menu = nullptr;
 };
 
-TEST(LevelNavigation, NextLevelFollows39With12AndCountsOn) {
+TEST(LevelNavigation, NextLevelFollowsTheLastRecordWith12AndCountsOn) {
   struct Case {
-    int level, next;
+    int level, next, records = 40;
   };
   constexpr int kMax = std::numeric_limits<int>::max();
-  for (const Case c : {Case{0, 1}, Case{38, 39}, Case{39, 12}, Case{kMax, kMax}}) {
+  // A stored level past the table counts as where the cycle has got to.
+  for (const Case c : {Case{0, 1}, Case{38, 39}, Case{39, 12}, Case{kMax, 16}, Case{39, 40, 100}, Case{99, 12, 100}}) {
     CrowdLevel f;
     const int completed = c.level == kMax ? kMax : 7;
     StoredSettings::WriteInt(keys::Level, c.level);
     StoredSettings::WriteInt(keys::LevelC, completed);
-    f.Build(1, [](World& w) {
+    f.Build(1, [records = c.records](World& w) {
       GameObject& label = w.Create("Label");
       label.AddComponent<Text>();
-      content::BuildCanvas(w).AddComponent<MainMenu>().LevelCount = label.GetComponent<Text>();
+      MainMenu& menu = content::BuildCanvas(w).AddComponent<MainMenu>();
+      menu.LevelCount = label.GetComponent<Text>();
+      menu.recordCount = records;
     });
     EXPECT_EQ(f.world.Find("/Label")->GetComponent<Text>()->text, c.level == kMax ? "LEVEL 2147483647" : "LEVEL 8")
         << "the count saturates instead of wrapping";
