@@ -302,8 +302,8 @@ void Autoplay::Steer(World& world, Input& input) {
   GameObject* origin = plan_.origin.get();
   Move* move = plan_.move.get();
   if (!origin || !move) return;
-  const float now = world.time().time();
-  Watch(origin->transform().position().z, now - lastTime_);
+  const double now = world.time().time();
+  Watch(origin->transform().position().z, static_cast<float>(now - lastTime_));
   lastTime_ = now;
   if (!style_.steer) {
     // A careless player holds the finger still: the crowd runs on where it is.

@@ -101,7 +101,7 @@ class Autoplay {
   bool pressedGo_ = false;
   int runsEnded_ = 0;
   int lastPlayCount_ = -1;
-  float lastTime_ = 0;
+  double lastTime_ = 0;  // the session clock: a float loses the frame time within the hour
 };
 
 }  // namespace td

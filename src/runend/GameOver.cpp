@@ -91,16 +91,22 @@ void GameOver::OverIt() { FailureCheck(1, true); }
 // members lost in one frame (two enemy trades, a tower taking two at once) each read a count
 // of 2 and neither ends the run: the crowd would run on empty for ever. So every check that
 // does not act looks once more in the next frame, when the removed members are gone.
+// Members lost in the frame the recheck looks in are still children then too: while losses go
+// on, it looks again a frame later.
 Routine GameOver::RecheckAfterRemovals() {
-  co_await NextFrame();
+  do {
+    lossSinceRecheck_ = false;
+    co_await NextFrame();
+    FailureCheck(0, false);
+  } while (lossSinceRecheck_ && !isOvered);
   recheckPending_ = false;
-  FailureCheck(0, false);
 }
 
 void GameOver::FailureCheck(int threshold, bool mayRecheck) {
   StartPrep();
   if (!AgentOrigin || isOvered) return;
   if (crowd::TroopCount(*AgentOrigin) > threshold) {
+    if (mayRecheck && recheckPending_) lossSinceRecheck_ = true;
     if (mayRecheck && !recheckPending_) {
       recheckPending_ = true;
       StartRoutine(RecheckAfterRemovals());

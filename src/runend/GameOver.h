@@ -64,6 +64,7 @@ class GameOver : public Behaviour<GameOver> {
   Routine RecheckAfterRemovals();
 
   bool recheckPending_ = false;
+  bool lossSinceRecheck_ = false;
   void InterstitialDecision();
   void ConnectivityReminder();
 };

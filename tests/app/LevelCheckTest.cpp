@@ -162,5 +162,28 @@ TEST(LevelCheck, ACarelessPlayerLosesEveryShippedRecordFromTheFifthOn) {
   }
 }
 
+// A record plays the same whatever ran before it: nothing of the scenes before (the physics
+// world, the frame the physics steps fall on, the bot's clock) reaches into its run. A
+// shipped record with hazards and fights, played first and again after 33 other records.
+TEST(LevelCheck, ARecordEndsAlikeAloneAndAfterALongHistory) {
+  if (kSanitized) GTEST_SKIP() << "played by the optimised build";
+  const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
+  ASSERT_TRUE(load) << load.error;
+  constexpr size_t kRecord = 34;
+  ASSERT_GT(load.table->levels.size(), kRecord);
+  auto table = std::make_shared<Data>();
+  table->levels.assign(load.table->levels.begin(), load.table->levels.begin() + kRecord + 1);
+  table->levels[0] = table->levels[kRecord];
+  LevelCheckSettings settings;
+  settings.table = table;
+  settings.troopLevel = 15;
+  settings.seed = 1;
+  const auto results = CheckLevels(settings, nullptr);
+  ASSERT_EQ(results.size(), kRecord + 1);
+  LevelCheckResult alone = results.front(), after = results.back();
+  alone.level = after.level;
+  EXPECT_EQ(ResultJson(after), ResultJson(alone));
+}
+
 }  // namespace
 }  // namespace td

@@ -364,6 +364,9 @@ void World::PerformSceneLoad(int index) {
     if (!root->owner_->survivesLoads_) Destroy(*root->owner_);
   for (GameObject* t : std::vector<GameObject*>(templates_)) Destroy(*t);
   FlushDestroyed();
+  // The new scene's physics steps fall on its own frames, not on where the last scene's left
+  // off: a scene plays the same whatever ran before it.
+  fixedAccumulator_ = 0;
   sceneIndex_ = index;
   // Every object of the new scene exists before the first Awake runs.
   BeginBatch();

@@ -142,6 +142,7 @@ struct BulletPhysics::Impl {
     }
     colliders.pop_back();
     c.slot_.value = -1;
+    StartOverIfEmpty();
   }
 
   void AddBody(Rigidbody& rb) {
@@ -164,6 +165,17 @@ struct BulletPhysics::Impl {
     bodies.pop_back();
     rb.slot_.value = -1;
     Relink(rb.gameObject());
+    StartOverIfEmpty();
+  }
+
+  // Bullet's broadphase tree, its proxy numbers and the solver's seed carry over from every
+  // object that was ever in it and set the order contacts are solved in: with the world empty
+  // (a scene load took everything), they start over, so a scene plays alike whatever went
+  // before it.
+  void StartOverIfEmpty() {
+    if (!colliders.empty() || !bodies.empty()) return;
+    broadphase.resetPool(&dispatcher);
+    solver.reset();
   }
 
   // The colliders under an object whose body came or went find their body again.
