@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -102,7 +104,7 @@ float Overlap(float aLo, float aHi, float bLo, float bHi) { return std::max(0.0f
 }  // namespace
 
 void Autoplay::Lift(Input& input) {
-  if (fingerDown_) input.PointerUp(finger_);
+  if (fingerDown_) input.PointerUp(input.ToWindow(finger_));
   fingerDown_ = false;
 }
 
@@ -309,7 +311,7 @@ void Autoplay::Steer(World& world, Input& input) {
     // A careless player holds the finger still: the crowd runs on where it is.
     if (!fingerDown_) {
       finger_ = kSwipeAnchor;
-      input.PointerDown(finger_);
+      input.PointerDown(input.ToWindow(finger_));
       fingerDown_ = true;
     }
     return;
@@ -321,17 +323,17 @@ void Autoplay::Steer(World& world, Input& input) {
   const float wanted = GateTargetX(p.x, p.z, troops, gateZ);
   const float target = LaneX(wanted, p.x, p.z, crowd, std::max(1.0f, move->runSpeed), gateZ);
   const float dx = std::clamp((target - p.x) * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
-  if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > input.windowSize().x - 40) {
+  if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > Canvas::kReferenceWidth - 40) {
     // Put the finger down again in the middle of the swipe band.
     Lift(input);
     finger_ = kSwipeAnchor;
-    input.PointerDown(finger_);
+    input.PointerDown(input.ToWindow(finger_));
     fingerDown_ = true;
     return;
   }
   if (std::fabs(dx) < 0.5f) return;
   finger_.x += dx;
-  input.PointerMove(finger_);
+  input.PointerMove(input.ToWindow(finger_));
 }
 
 void Autoplay::Report() {

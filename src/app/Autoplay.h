@@ -94,7 +94,7 @@ class Autoplay {
   AutoplayStyle style_;
   Plan plan_;
   bool fingerDown_ = false;
-  Vector2 finger_;
+  Vector2 finger_;  // reference units of the layout; posted in window pixels
   int waitFrames_ = 0;
   int panelFrames_ = 0;
   bool running_ = false;    // the crowd has run in this scene

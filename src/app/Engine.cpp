@@ -72,6 +72,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   world.Provide<Random>(&e.random_);
   world.Provide<AdService>(&e.ads_);
   world.Provide<SimulatedAdNetwork>(&e.ads_);
+  world.Provide<GamePause>(&e.pause_);
   world.Provide<RemoteConfig>(e.remote_.get());
   world.Provide<Physics>(e.physics_.get());
   world.Provide<Navigation>(e.navigation_.get());
@@ -83,6 +84,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   world.AddSystem(e.ads_);
   world.AddSystem(*e.remote_);
   world.AddSystem(*e.navigation_);
+  world.AddSystem(e.pause_);
   if (e.window_) {
     e.overlay_ = std::make_unique<AdOverlay>(e.ads_);
     world.AddSystem(*e.overlay_);
@@ -136,7 +138,8 @@ std::optional<AdKind> Engine::AnswerAd(AdAnswer answer) {
 }
 
 void Engine::Frame(float seconds) {
-  // The bot is a player: it waits while an ad holds the game.
+  ActOnAppSignals();
+  // The bot is a player: it waits while an ad or the pause holds the game.
   if (autoplay_ && !world_->gameHeld()) autoplay_->Step(*world_, input_);
   // One reachability answer for the whole frame, the one a recording writes down.
   device_.PinReachability();
@@ -164,9 +167,41 @@ void Engine::TakeScheduledScreenshot() {
   screenshotPath_.clear();
 }
 
+void Engine::ActOnAppSignals() {
+  for (const AppSignal& signal : input_.TakeAppSignals()) {
+    switch (signal.type) {
+      case AppSignal::Type::Key:
+        if (signal.key == Key::F11) {
+          if (window_) window_->ToggleFullscreen();
+        } else if (pause_.paused()) {
+          pause_.Resume();
+        } else if (!pause_.Pause() && signal.key == Key::Escape) {
+          quit_ = true;  // nothing to pause: the start screen, as closing the window
+        }
+        break;
+      // The run waits on the pause panel until the player comes back and resumes it.
+      case AppSignal::Type::Focus:
+        if (!signal.on) pause_.Pause();
+        break;
+      case AppSignal::Type::Minimize:
+        if (signal.on) pause_.Pause();
+        break;
+    }
+  }
+}
+
+void Engine::SetWindowSize(int width, int height) {
+  if (!window_) {
+    input_.SetWindowSize({static_cast<float>(width), static_cast<float>(height)});
+    return;
+  }
+  window_->SetSize(width, height);
+  input_.SetWindowSize(window_->sizePixels());
+}
+
 bool Engine::PumpEvents() {
-  if (!window_) return true;
-  bool open = true;
+  if (!window_) return !quit_;
+  bool open = !quit_;
   for (const WindowEvent& ev : window_->PollEvents()) {
     switch (ev.type) {
       case WindowEvent::Type::Quit: open = false; break;
@@ -197,13 +232,14 @@ bool Engine::PumpEvents() {
         }
         break;
       case WindowEvent::Type::KeyDown:
-        if (ev.repeat) break;
-        if (ev.key == 'f') input_.KeyDown(Key::F);
-        if (ev.namedKey == NamedKey::Escape) {
-          input_.KeyDown(Key::Escape);
-          open = false;
-        }
+        if (!ev.repeat) input_.KeyDown(ev.key);
         break;
+      case WindowEvent::Type::KeyUp: input_.KeyUp(ev.key); break;
+      case WindowEvent::Type::PadAxis: input_.SetPadAxis(ev.axis); break;
+      case WindowEvent::Type::FocusGained: input_.SetFocus(true); break;
+      case WindowEvent::Type::FocusLost: input_.SetFocus(false); break;
+      case WindowEvent::Type::Minimized: input_.SetMinimized(true); break;
+      case WindowEvent::Type::Restored: input_.SetMinimized(false); break;
     }
   }
   return open;

@@ -20,6 +20,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GamePause.h"
 #include "platform/http/RemoteConfig.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -69,6 +70,7 @@ class Engine {
   RemoteConfig& remote() { return *remote_; }
   Random& random() { return random_; }
   Window* window() { return window_.get(); }
+  GamePause& pause() { return pause_; }
   Renderer* renderer() { return renderer_.get(); }
 
   // The first scene of a launch, loaded at once.
@@ -78,8 +80,14 @@ class Engine {
   // [Limit: seconds >= 0, capped at 1/3 s by the world]
   void Frame(float seconds);
   // Window mode: hands the window's events to the input. False once the window was closed or
-  // Escape pressed.
+  // the app asked to quit.
   bool PumpEvents();
+  // Escape where nothing can be paused (the start screen) asks the app to quit, as closing the
+  // window does.
+  bool quitRequested() const { return quit_; }
+  // The window's size: the real window's in window mode, the input's layout headless.
+  // [Limit: 1 <= width, height <= 16384] pixels
+  void SetWindowSize(int width, int height);
   // From now on the autoplay bot plays through the input before every frame; its progress lines
   // go to `progress`.
   void EnableAutoplay(std::FILE* progress);
@@ -104,6 +112,8 @@ class Engine {
   Engine();
 
   void TakeScheduledScreenshot();
+  // Escape, Start, the fullscreen key, focus and minimising, before the frame that follows them.
+  void ActOnAppSignals();
 
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<Recorder> recorder_;
@@ -115,6 +125,7 @@ class Engine {
   Random random_{0};
   Input input_;
   SimulatedAdNetwork ads_;
+  GamePause pause_;
   std::unique_ptr<RemoteConfig> remote_;
   std::unique_ptr<BulletPhysics> physics_;
   std::unique_ptr<DetourNavigation> navigation_;
@@ -125,6 +136,7 @@ class Engine {
   std::unique_ptr<SdlRumble> rumble_;
   std::unique_ptr<World> world_;
   bool launched_ = false;
+  bool quit_ = false;
   std::optional<int64_t> finger_;  // the finger that is touch 0, while it is down
 };
 

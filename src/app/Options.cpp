@@ -42,6 +42,7 @@ std::string Apply(const VerbSpec& spec, const VerbValue& v, Options& options) {
   const std::string& text = v.text;
   switch (spec.verb) {
     case Verb::Help: options.help = true; break;
+    case Verb::ShowVersion: options.version = true; break;
     case Verb::Headless: options.headless = true; break;
     case Verb::Network: options.offline = true; break;
     case Verb::Autoplay: options.autoplay = true; break;
@@ -95,6 +96,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       arg = arg.substr(0, eq);
       hasInline = true;
     }
+    if (arg == "-h") arg = "--help";
     const VerbSpec* spec = FindVerb(Dialect::Option, arg);
     if (!spec) return bad("unknown option '" + std::string(argv[i]) + "' (see --help)");
     value = VerbValue{};
@@ -143,6 +145,38 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   return options;
 }
 
+namespace {
+
+constexpr size_t kHelpColumns = 100;
+constexpr size_t kHelpIndent = 26;
+
+// `words` after `left` (padded to the help's second column), wrapped at the help's width with
+// the following lines under the second column.
+std::string Wrapped(std::string left, std::string_view words) {
+  if (left.size() < kHelpIndent) left.resize(kHelpIndent, ' ');
+  else left += "\n" + std::string(kHelpIndent, ' ');
+  std::string text;
+  std::string line = left;
+  size_t lineStart = line.size();
+  while (!words.empty()) {
+    const size_t space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    words = space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+    if (line.size() > lineStart && line.size() + 1 + word.size() > kHelpColumns) {
+      text += line + "\n";
+      line = std::string(kHelpIndent, ' ');
+      lineStart = line.size();
+    }
+    if (line.size() > lineStart) line += ' ';
+    line += word;
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
+std::string VersionText() { return std::string("troopdash ") + TROOPDASH_VERSION + "\n"; }
+
 std::string HelpText() {
   std::string text =
       "Usage: troopdash [OPTIONS]\n\n"
@@ -151,11 +185,17 @@ std::string HelpText() {
       "Options:\n";
   for (const VerbSpec& spec : VerbTable()) {
     if (!(spec.dialects & static_cast<uint8_t>(Dialect::Option))) continue;
-    std::string left = std::string("  ") + spec.usage;
-    if (left.size() < 26) left.resize(26, ' ');
-    else left += "  ";
-    text += left + spec.help + "\n";
+    text += Wrapped(std::string("  ") + spec.usage, spec.help);
   }
+  text +=
+      "\nControls:\n"
+      "  drag, Left/Right, A/D      steer the crowd (a controller's left stick or d-pad too)\n"
+      "  Space, Enter               press PLAY, NEXT or the panel's main button (a controller's A)\n"
+      "  Esc                        in a run: pause, and again to resume; on the start screen: quit\n"
+      "                             (a controller's Start pauses and resumes)\n"
+      "  F11, Alt+Enter             fullscreen on or off\n"
+      "A run also pauses when the window loses the focus or is minimised. Progress is saved after\n"
+      "every frame.\n";
   text +=
       "\nScenario scripts (--script): one command a line, '#' starts a comment. Commands that\n"
       "report print one JSON object a line on stdout; nothing else goes to stdout. A bad line\n"

@@ -13,6 +13,7 @@ namespace td {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<long> frames;   // headless: run this many frames of 1/60 s, then exit
   std::string dataDir;          // empty: the user's data folder
@@ -54,5 +55,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 std::string CheckFileOption(const char* option, const std::string& path, std::uintmax_t maxBytes);
 
 std::string HelpText();
+// "troopdash 0.1.0" and a newline.
+std::string VersionText();
 
 }  // namespace td

@@ -148,7 +148,7 @@ class StepPlayer {
   // SIGINT and SIGTERM into a quit event).
   bool Listen() {
     for (const WindowEvent& ev : engine_.window()->PollEvents())
-      if (ev.type == WindowEvent::Type::Quit || (ev.type == WindowEvent::Type::KeyDown && ev.namedKey == NamedKey::Escape)) return false;
+      if (ev.type == WindowEvent::Type::Quit || (ev.type == WindowEvent::Type::KeyDown && ev.key == Key::Escape)) return false;
     return true;
   }
 

@@ -39,7 +39,11 @@ std::string FormatInput(const InputEvent& e) {
     case InputEvent::Type::Move: return "touch move" + at;
     case InputEvent::Type::Up: return "touch up" + at;
     case InputEvent::Type::Cancel: return "touch cancel";
-    case InputEvent::Type::Key: return std::string("key ") + (e.key == Key::Escape ? "escape" : "f");
+    case InputEvent::Type::Key: return std::string("key ") + KeyName(e.key);
+    case InputEvent::Type::KeyUp: return std::string("key-up ") + KeyName(e.key);
+    case InputEvent::Type::Focus: return std::string("focus ") + OnOff(e.value.x != 0);
+    case InputEvent::Type::Minimize: return std::string("minimize ") + OnOff(e.value.x != 0);
+    case InputEvent::Type::PadAxis: return "pad-x " + Exact(e.value.x);
     case InputEvent::Type::WindowSize: return "window" + at;
   }
   return {};
@@ -111,8 +115,19 @@ bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::option
       return push(ReplayStep::Type::Input);
     case Verb::TouchCancel: step.input.type = InputEvent::Type::Cancel; return push(ReplayStep::Type::Input);
     case Verb::Key:
-      step.input.type = InputEvent::Type::Key;
-      step.input.key = a[0].integer == 0 ? Key::F : Key::Escape;
+    case Verb::KeyRelease:
+      step.input.type = l.spec->verb == Verb::Key ? InputEvent::Type::Key : InputEvent::Type::KeyUp;
+      step.input.key = static_cast<Key>(a[0].integer);
+      return push(ReplayStep::Type::Input);
+    case Verb::Focus:
+    case Verb::Minimize:
+      step.input.type = l.spec->verb == Verb::Focus ? InputEvent::Type::Focus : InputEvent::Type::Minimize;
+      step.input.value = {a[0].on ? 1.0f : 0.0f, 0};
+      return push(ReplayStep::Type::Input);
+    case Verb::PadTilt:
+      if (a[0].real < -1 || a[0].real > 1) return fault = "pad-x: '" + std::string(a[0].word) + "' is not a tilt from -1 to 1", false;
+      step.input.type = InputEvent::Type::PadAxis;
+      step.input.value = {a[0].real, 0};
       return push(ReplayStep::Type::Input);
     case Verb::Frame:
     case Verb::Frames:

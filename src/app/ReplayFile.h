@@ -22,7 +22,12 @@
 //   launch SCENE                  the app starts with this scene
 //   touch down|move|up X Y        touch 0 in window pixels (mouse, finger, script or bot)
 //   touch cancel                  the system took the pointer away
-//   key f|escape                  a key went down
+//   key KEY                       a key went down (f, escape, left, right, a, d, space, enter,
+//                                 f11, pad-left, pad-right, pad-a, pad-start)
+//   key-up KEY                    a key went up
+//   focus on|off                  the window gained or lost the focus
+//   minimize on|off               the window was minimised or restored
+//   pad-x TILT                    a controller's left stick, sideways (-1 to 1)
 //   frame DT                      one frame of DT seconds (the clock's reading, exactly)
 //   frames N DT                   N frames of DT seconds each, nothing between them
 //   fetched {JSON}                a remote fetch delivered in the frame above, and its values

@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 // A drag starts in the band where the screens hold no button, so it always reaches the game.
-constexpr float kDragStartX = 360, kDragStartY = 400;
+constexpr float kDragStartX = 360, kDragStartY = 400;  // reference units of the layout
 
 template <class T>
 bool Number(std::string_view text, T& out) {
@@ -110,6 +110,18 @@ std::optional<ScenarioCommand> ParseScenarioLine(std::string_view text, int line
       c.op = ScenarioOp::Remote;
       c.pairs = a[0].pairs;
       break;
+    case Verb::WindowFocus: c.op = a[0].on ? ScenarioOp::WindowFocusOn : ScenarioOp::WindowFocusOff; break;
+    case Verb::WindowMinimize: c.op = ScenarioOp::WindowMinimize; break;
+    case Verb::WindowRestore: c.op = ScenarioOp::WindowRestore; break;
+    case Verb::WindowSize:
+      c.op = ScenarioOp::WindowSize;
+      c.x = static_cast<float>(a[0].integer), c.y = static_cast<float>(a[1].integer);
+      break;
+    case Verb::KeyDown:
+    case Verb::KeyUp:
+      c.op = line.spec->verb == Verb::KeyDown ? ScenarioOp::KeyDown : ScenarioOp::KeyUp;
+      c.key = static_cast<int>(a[0].integer);
+      break;
     default: fault = "unknown command '" + std::string(line.spec->words) + "'"; return std::nullopt;
   }
   return c;
@@ -149,10 +161,12 @@ bool ScenarioRunner::Run(const std::vector<ScenarioCommand>& commands, ScenarioE
 }
 
 void ScenarioRunner::Frames(long count) {
-  for (long i = 0; i < count; ++i) {
+  for (long i = 0; i < count && !quit_; ++i) {
     const auto start = std::chrono::steady_clock::now();
     engine_.Frame(kFrame);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    // Escape on the start screen closes the app, as it does in the window.
+    if (engine_.quitRequested()) quit_ = true;
   }
 }
 
@@ -190,18 +204,28 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       break;
     case ScenarioOp::TouchUp: input.PointerUp({touchX_, touchY_}); break;
     case ScenarioOp::Drag: {
-      input.PointerDown({kDragStartX, kDragStartY});
+      // It starts at the same place of the layout at every window size; the movement is the
+      // finger's, in window pixels.
+      const Vector2 start = input.ToWindow({kDragStartX, kDragStartY});
+      input.PointerDown(start);
       Frames(1);
       for (long i = 1; i <= c.frames; ++i) {
         const float t = float(i) / float(c.frames);
-        input.PointerMove({kDragStartX + c.x * t, kDragStartY + c.y * t});
+        input.PointerMove({start.x + c.x * t, start.y + c.y * t});
         Frames(1);
       }
-      input.PointerUp({kDragStartX + c.x, kDragStartY + c.y});
+      input.PointerUp({start.x + c.x, start.y + c.y});
       Frames(1);
-      touchX_ = kDragStartX + c.x, touchY_ = kDragStartY + c.y;
+      touchX_ = start.x + c.x, touchY_ = start.y + c.y;
       break;
     }
+    case ScenarioOp::WindowFocusOn: input.SetFocus(true); break;
+    case ScenarioOp::WindowFocusOff: input.SetFocus(false); break;
+    case ScenarioOp::WindowMinimize: input.SetMinimized(true); break;
+    case ScenarioOp::WindowRestore: input.SetMinimized(false); break;
+    case ScenarioOp::WindowSize: engine_.SetWindowSize(static_cast<int>(c.x), static_cast<int>(c.y)); break;
+    case ScenarioOp::KeyDown: input.KeyDown(static_cast<Key>(c.key)); break;
+    case ScenarioOp::KeyUp: input.KeyUp(static_cast<Key>(c.key)); break;
     case ScenarioOp::Tap: {
       JsonValue tap = JsonValue::Object().Set("path", JsonValue::String(c.text));
       tap.Set("pressed", JsonValue::Bool(Tap(c.text)));

@@ -17,6 +17,7 @@ class Engine;
 enum class ScenarioOp {
   StoreSet, StoreGet, Launch, Frames, Seconds, TouchDown, TouchMove, TouchUp, Drag, Tap,
   NetworkOn, NetworkOff, AdFillOn, AdFillOff, AdEarn, AdClose, AdFail, Remote, Inspect, Dump, Stats, Quit,
+  WindowFocusOn, WindowFocusOff, WindowMinimize, WindowRestore, WindowSize, KeyDown, KeyUp,
 };
 
 struct ScenarioCommand {
@@ -25,7 +26,8 @@ struct ScenarioCommand {
   std::string text;  // store KEY, tap / inspect PATH
   int value = 0;     // store set VALUE
   long frames = 0;   // frames N, seconds S (as frames), drag FRAMES
-  float x = 0, y = 0;  // touch X Y, drag DX DY
+  float x = 0, y = 0;  // touch X Y, drag DX DY, window size W H
+  int key = 0;         // key down|up NAME (a Key)
   std::vector<std::pair<std::string, std::string>> pairs;  // remote KEY=VALUE
 };
 

@@ -1,5 +1,6 @@
 #include "app/Verbs.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,10 @@ const VerbArg kOnOff{ArgKind::OnOff, "on or off"};
 const VerbArg kFrameLength{ArgKind::Seconds, "a number of seconds (0 or more)"};
 const VerbArg kPath{ArgKind::Rest, "the PATH of an object"};
 const VerbArg kFile{ArgKind::Path, "a file"};
+// In the order of the game's keys (Input.h): a key's index is the Key.
+const VerbArg kKeyName{ArgKind::Choice, "a key (escape, left, right, a, d, space, enter, f11, f, pad-left, pad-right, pad-a or pad-start)",
+                       0, "f|escape|left|right|a|d|space|enter|f11|pad-left|pad-right|pad-a|pad-start"};
+const VerbArg kWindowSide{ArgKind::Int, "a size in pixels (1 to 16384)", 1, nullptr, 16384};
 // A crowd this large still runs, and no designer needs more to try a record.
 constexpr double kMaxCheckTroopLevel = 1000;
 
@@ -37,12 +42,12 @@ const std::vector<VerbSpec>& VerbTable() {
       {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)", 0, nullptr, kMaxDuration}}, "seconds S",
        "advance S seconds of 60 frames"},
       {kBoth, Verb::TouchDown, "touch down", {kPixels, kPixels}, "touch down X Y",
-       "touch 0 in window pixels (the window is 720 x 1280)"},
+       "touch 0 in window pixels (the window is 720 x 1280 unless resized)"},
       {kBoth, Verb::TouchMove, "touch move", {kPixels, kPixels}, "touch move X Y", "touch 0 moves"},
       {kScript, Verb::TouchUp, "touch up", {}, "touch up", "touch 0 lifts where it is"},
       {kScript, Verb::Drag, "drag", {{ArgKind::Float, "a movement in pixels"}, {ArgKind::Float, "a movement in pixels"},
                                       {ArgKind::Count, "a whole number of frames (at least 1)", 1}},
-       "drag DX DY FRAMES", "down at 360,400, equal moves over FRAMES frames, then up"},
+       "drag DX DY FRAMES", "down at 360,400 of the layout, DX,DY window pixels in equal moves over\nFRAMES frames, then up"},
       {kScript, Verb::Tap, "tap", {kPath}, "tap PATH",
        "press the button at PATH as a finger would\n{\"tap\":{\"path\":P,\"pressed\":bool}}"},
       {kBoth, Verb::Network, "network", {kOnOff}, "network on|off", "reachability"},
@@ -62,6 +67,15 @@ const std::vector<VerbSpec>& VerbTable() {
        "wall time of each frame's work since the last stats (or the start)\n"
        "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\"}}"},
       {kScript, Verb::Quit, "quit", {}, "quit", "close the app (the store is committed)"},
+      {kScript, Verb::WindowFocus, "window focus", {kOnOff}, "window focus on|off",
+       "the window gains or loses the focus (losing it pauses a run)"},
+      {kScript, Verb::WindowMinimize, "window minimize", {}, "window minimize", "the window is minimised (a run pauses)"},
+      {kScript, Verb::WindowRestore, "window restore", {}, "window restore", "the minimised window comes back"},
+      {kScript, Verb::WindowSize, "window size", {kWindowSide, kWindowSide}, "window size W H",
+       "the window's size in pixels; the layout stays a 9:16 column"},
+      {kScript, Verb::KeyDown, "key down", {kKeyName}, "key down NAME",
+       "a key goes down: escape, left, right, a, d, space, enter, f11, f,\npad-left, pad-right, pad-a, pad-start (a controller's)"},
+      {kScript, Verb::KeyUp, "key up", {kKeyName}, "key up NAME", "the key goes up"},
 
       {kReplay, Verb::Format, "troopdash-replay", {{ArgKind::Int, "a format number"}}, "troopdash-replay FORMAT", nullptr},
       {kReplay, Verb::Version, "version", {{ArgKind::Key, "a version"}}, "version VERSION", nullptr},
@@ -77,7 +91,11 @@ const std::vector<VerbSpec>& VerbTable() {
       {kReplay, Verb::Launch, "launch", {{ArgKind::Int, "a scene index", 0}}, "launch SCENE", nullptr},
       {kReplay, Verb::TouchUp, "touch up", {kPixels, kPixels}, "touch up X Y", nullptr},
       {kReplay, Verb::TouchCancel, "touch cancel", {}, "touch cancel", nullptr},
-      {kReplay, Verb::Key, "key", {{ArgKind::Choice, "f or escape", 0, "f|escape"}}, "key f|escape", nullptr},
+      {kReplay, Verb::Key, "key", {kKeyName}, "key NAME", nullptr},
+      {kReplay, Verb::KeyRelease, "key-up", {kKeyName}, "key-up NAME", nullptr},
+      {kReplay, Verb::Focus, "focus", {kOnOff}, "focus on|off", nullptr},
+      {kReplay, Verb::Minimize, "minimize", {kOnOff}, "minimize on|off", nullptr},
+      {kReplay, Verb::PadTilt, "pad-x", {{ArgKind::Float, "a tilt from -1 to 1"}}, "pad-x TILT", nullptr},
       {kReplay, Verb::Window, "window", {kPixels, kPixels}, "window W H", nullptr},
       {kReplay, Verb::Frame, "frame", {kFrameLength}, "frame SECONDS", nullptr},
       {kReplay, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames (at least 1)", 1}, kFrameLength},
@@ -86,7 +104,8 @@ const std::vector<VerbSpec>& VerbTable() {
       {kReplay, Verb::FetchFailed, "fetch-failed", {{ArgKind::Text, "a fault"}}, "fetch-failed FAULT", nullptr},
       {kReplay, Verb::End, "end", {{ArgKind::Rest, "the final dump"}}, "end {\"dump\":...}", nullptr},
 
-      {kOption, Verb::Help, "--help", {}, "--help", "show this help and exit"},
+      {kOption, Verb::Help, "--help", {}, "--help", "show this help and exit (also -h)"},
+      {kOption, Verb::ShowVersion, "--version", {}, "--version", "print the game's version and exit"},
       {kOption, Verb::Headless, "--headless", {}, "--headless",
        "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
       {kOption, Verb::RunFrames, "--frames", {{ArgKind::Count, "a whole number of frames", 0}}, "--frames N",
@@ -252,6 +271,14 @@ bool Finite(std::string_view text, T& out) {
   return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// Equal but for the case of ASCII letters ("Right" is "right").
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 bool IsRest(ArgKind kind) {
   return kind == ArgKind::Rest || kind == ArgKind::AnyRest || kind == ArgKind::Text || kind == ArgKind::Pairs;
 }
@@ -299,7 +326,7 @@ bool ReadVerbArg(const VerbArg& arg, std::string_view w, VerbValue& v) {
       std::string_view choices = arg.choices;
       for (int index = 0;; ++index) {
         const size_t bar = choices.find('|');
-        if (choices.substr(0, bar) == w) return v.integer = index, true;
+        if (SameLetters(choices.substr(0, bar), w)) return v.integer = index, true;
         if (bar == std::string_view::npos) return false;
         choices.remove_prefix(bar + 1);
       }

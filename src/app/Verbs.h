@@ -30,12 +30,14 @@ enum class Verb : uint8_t {
   Network, AdAnswer, TouchDown, TouchMove, TouchUp, Launch, Frames,
   // scripts
   StoreSet, StoreGet, Seconds, Drag, Tap, AdFill, Remote, Inspect, Dump, Stats, Quit,
+  WindowFocus, WindowMinimize, WindowRestore, WindowSize, KeyDown, KeyUp,
   // replays: what happened
   Store, AdFillSwitch, AdAutoClose, TouchCancel, Key, Window, Frame, Fetched, FetchFailed, End,
+  KeyRelease, Focus, Minimize, PadTilt,
   // replays: the header
   Format, Version, Args, Levels, Seed, Level, RemoteSource, Saved,
   // options only
-  Help, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Chart,
+  Help, ShowVersion, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Chart,
   Record, Replay, InWindow,
 };
 
@@ -50,7 +52,7 @@ enum class ArgKind : uint8_t {
   Seconds,   // a finite float of 0 or more
   Duration,  // a finite double from 0 to `max`
   OnOff,
-  Choice,    // one of the words in `choices`, separated by '|'
+  Choice,    // one of the words in `choices`, separated by '|' (letters in either case)
   Pairs,     // one or more KEY=VALUE words, to the end of the line
   Rest,      // the rest of the line as written (spaces kept), at least one character
   AnyRest,   // the rest of the line as written, maybe nothing

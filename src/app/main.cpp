@@ -22,6 +22,7 @@
 #include "content/Scenes.h"
 #include "level/LevelTable.h"
 #include "platform/sdl/Window.h"
+#include "platform/sqlite/SqliteStore.h"
 #include "engine/store/DataDir.h"
 
 namespace {
@@ -158,6 +159,10 @@ int main(int argc, char** argv) {
     std::fputs(td::HelpText().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(td::VersionText().c_str(), stdout);
+    return 0;
+  }
   if (!options->replay.empty()) {
     td::ReplayOptions replay{options->replay, options->window, options->levels};
     if (replay.window && !HasDisplay()) {
@@ -185,8 +190,12 @@ int main(int argc, char** argv) {
   const bool screenshot = !options->screenshot.empty();
   bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot && !options->window);
   bool unattended = false;
+  // Nobody watches this play: it must not spend a player's coins or move their level on.
+  bool memoryStore = false;
   if (!headless && !screenshot && !HasDisplay()) {
-    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay\n");
+    memoryStore = options->dataDir.empty();
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay%s\n",
+                 memoryStore ? " over a save in memory (--data-dir DIR plays on a folder's save)" : "");
     headless = unattended = true;
   }
   // SDL would pick its offscreen driver by itself, but only after trying the others.
@@ -196,6 +205,7 @@ int main(int argc, char** argv) {
   settings.window = !headless;
   settings.hiddenWindow = screenshot;
   settings.dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  if (memoryStore) settings.store = td::SqliteStore::InMemory();
   settings.remoteConfig = options->remoteConfig;
   settings.offline = options->offline;
   settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();

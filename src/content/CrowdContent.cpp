@@ -209,6 +209,7 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   face.cornerRadius = 36;
   face.bottomEdge = 10;
   auto& press = button.AddComponent<Button>();
+  press.primary = true;
   GameObject& caption = world.Create("Text", &button);
   auto& captionRect = caption.AddComponent<RectTransform>();
   captionRect.size = {400, 112};

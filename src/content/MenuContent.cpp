@@ -11,6 +11,7 @@
 #include "crowd/GameStart.h"
 #include "menu/GiftRew.h"
 #include "menu/MainMenu.h"
+#include "menu/PauseMenu.h"
 #include "menu/SpriteColor.h"
 #include "content/ShowWith.h"
 #include "engine/scene/World.h"
@@ -29,6 +30,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.72f};
 constexpr Color kCard{0.06f, 0.08f, 0.18f, 1};
 constexpr Color kPlate{0.16f, 0.20f, 0.36f, 0.94f};
+constexpr Color kPlateLight{0.30f, 0.36f, 0.56f, 1};
 constexpr Color kUpgrade{0.99f, 0.69f, 0.16f, 1};
 constexpr Color kRetry{0.26f, 0.62f, 1.0f, 1};
 constexpr Color kAdGreen{0.30f, 0.80f, 0.40f, 1};
@@ -74,10 +76,11 @@ Text& AddText(GameObject& node, std::string text, float size, Color color = kWhi
 }
 
 template <class T>
-Button& AddButton(GameObject& node, T& target, void (T::*operation)(), bool shown = true) {
+Button& AddButton(GameObject& node, T& target, void (T::*operation)(), bool shown = true, bool primary = false) {
   auto& button = node.AddComponent<Button>();
   button.Bind(target, operation);
   button.SetEnabled(shown);
+  button.primary = primary;
   return button;
 }
 
@@ -192,7 +195,7 @@ GameObject& CardOf(GameObject& dialog) { return dialog.transform().Find("card")-
 // Beside the start screen, not under it: opening one of these hides the start screen.
 void BuildStartPanels(World& world, GameObject& canvas, MainMenu& menu, GiftRew& gift) {
   GameObject& offer = Dialog(world, canvas, "GiftPrep", "FREE GIFT", "Watch a video\nto open a box of coins");
-  AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn);
+  AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn, true, true);
   AddButton(FaceButton(world, CardOf(offer), "close", 510, 40, 70, 70, kWarning, "X", 34), menu, &MainMenu::CloseConnectM);
   menu.Giftprep = offer;
   gift.Giftprep = offer;
@@ -201,12 +204,12 @@ void BuildStartPanels(World& world, GameObject& canvas, MainMenu& menu, GiftRew&
   GameObject& card = CardOf(panel);
   gift.giftAmount = AddText(Node(world, card, "amount", 280, 200, 400, 90), "+ 0", 72, palette::kGold);
   gift.totalCoin = AddText(Node(world, card, "total", 280, 290, 400, 50), "", 34);
-  AddButton(FaceButton(world, card, "ok", 280, 410, 300, 110, kRetry, "OK", 48), gift, &GiftRew::OkBtn);
+  AddButton(FaceButton(world, card, "ok", 280, 410, 300, 110, kRetry, "OK", 48), gift, &GiftRew::OkBtn, true, true);
   gift.GiftPanel = panel;
 
   GameObject& connect = Dialog(world, canvas, "GiftConnect", "NO CONNECTION", "Connect to the internet\nand try again");
   AddButton(FaceButton(world, CardOf(connect), "retry", 160, 410, 230, 100, kRetry, "RETRY", 40), menu,
-            &MainMenu::RetryConM);
+            &MainMenu::RetryConM, true, true);
   AddButton(FaceButton(world, CardOf(connect), "close", 400, 410, 230, 100, kWarning, "CLOSE", 40), menu,
             &MainMenu::CloseConnectM);
   menu.GiftConnect = connect;
@@ -229,7 +232,7 @@ void BuildFailurePanel(World& world, GameObject& canvas, MainMenu& menu) {
   AddText(Node(world, money, "MyCoins", 170, 40, 200, 70), "0", 44, kWhite, false);
 
   GameObject& retry = FaceButton(world, failed, "Button", 360, 800, 380, 120, kRetry, "RETRY", 54, false);
-  AddButton(retry, menu, &MainMenu::Restart, false);
+  AddButton(retry, menu, &MainMenu::Restart, false, true);
 
   GameObject& skip = FaceButton(world, failed, "skip", 360, 960, 380, 100, kAdGreen, "SKIP LEVEL", 40, false);
   AddButton(skip, menu, &MainMenu::SkipLevel, false);
@@ -271,7 +274,7 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
 
   GameObject& next = Node(world, finished, "Nextlvl", 360, 1020, 300, 90);
   AddText(next, "NEXT  \xC2\xBB", 46, kWhite, false);
-  AddButton(next, menu, &MainMenu::NextLevel, false);
+  AddButton(next, menu, &MainMenu::NextLevel, false, true);
   GameObject& overlay = Node(world, next, "Panel", 150, 45, 300, 90);
   AddImage(overlay, {1, 1, 1, 0.12f}, 45, Image::Shape::Rect, false);
   AddButton(overlay, menu, &MainMenu::NextLevel, false);
@@ -285,8 +288,38 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
 
   GameObject& noConnect = Dialog(world, canvas, "NoConnect", "NO CONNECTION", "Connect to the internet\nto keep playing");
   AddButton(FaceButton(world, CardOf(noConnect), "retry", 280, 410, 300, 110, kRetry, "RETRY", 44), menu,
-            &MainMenu::RetryConF);
+            &MainMenu::RetryConF, true, true);
   menu.NoConnect = noConnect;
+}
+
+// ---- pause ----
+
+// Top left, clear of the progress bar and of the band where players swipe.
+void BuildPauseButton(World& world, GameObject& canvas, PauseMenu& pause) {
+  GameObject& button = Node(world, canvas, "PauseButton", 56, 150, 76, 76);
+  AddImage(button, kPlate, 0, Image::Shape::Circle);
+  AddButton(button, pause, &PauseMenu::Pause);
+  for (float x : {29.0f, 47.0f}) AddImage(Node(world, button, "bar", x, 38, 11, 34), kWhite, 4);
+  pause.PauseButton = button;
+}
+
+// Built last under the canvas, so it is drawn over everything and its shade takes every press
+// that misses its buttons (the shade's button does nothing).
+void BuildPausePanel(World& world, GameObject& canvas, PauseMenu& pause) {
+  GameObject& panel = Fill(world, canvas, "Pause");
+  AddImage(panel, kShade);
+  panel.AddComponent<Button>();
+  GameObject& card = Node(world, panel, "card", 360, 640, 560, 640);
+  AddImage(card, kPlate, 40);
+  AddText(Node(world, card, "title", 280, 80, 520, 80), "PAUSED", 60);
+  Button& resume = AddButton(FaceButton(world, card, "Resume", 280, 230, 420, 120, palette::kButtonGreen, "RESUME", 50), pause,
+                             &PauseMenu::Resume);
+  resume.primary = true;
+  AddButton(FaceButton(world, card, "Restart", 280, 385, 420, 110, kRetry, "RESTART LEVEL", 40), pause,
+            &PauseMenu::RestartLevel);
+  AddButton(FaceButton(world, card, "Home", 280, 530, 420, 110, kPlateLight, "START SCREEN", 40), pause,
+            &PauseMenu::BackToStart);
+  pause.PausePanel = panel;
 }
 
 }  // namespace
@@ -304,6 +337,11 @@ MainMenu& BuildMenus(World& world, GameObject& canvas) {
   BuildStartPanels(world, canvas, menu, gift);
   BuildFailurePanel(world, canvas, menu);
   BuildResultsPanel(world, canvas, menu);
+  auto& pause = canvas.AddComponent<PauseMenu>();
+  pause.gstart = menu.gstart;
+  pause.menu = menu;
+  BuildPauseButton(world, canvas, pause);
+  BuildPausePanel(world, canvas, pause);
   if (GameObject* ads = world.Find("/Advertisment")) menu.banner = ads->GetComponent<BannerAds>();
   return menu;
 }

@@ -129,14 +129,28 @@ TEST(Options, FileOptionsRefuseWhatIsNotARegularReadableFileOfSaneSize) {
   fs::remove_all(dir);
 }
 
-TEST(Options, HelpListsEveryOptionAndTheScenarioCommands) {
+TEST(Options, HelpListsEveryOptionTheControlsAndTheScenarioCommandsWithinAHundredColumns) {
   const std::string help = HelpText();
   for (const VerbSpec& spec : VerbTable()) {
     if (!(spec.dialects & static_cast<uint8_t>(Dialect::Option))) continue;
     EXPECT_NE(help.find(spec.usage), std::string::npos) << spec.usage;
   }
-  for (const char* command : {"store set", "launch", "drag", "tap PATH", "ad fill", "remote KEY", "inspect", "dump", "quit"})
+  for (const char* command : {"store set", "launch", "drag", "tap PATH", "ad fill", "remote KEY", "inspect", "dump", "quit",
+                              "window focus", "window minimize", "window size W H", "key down NAME"})
     EXPECT_NE(help.find(command), std::string::npos) << command;
+  EXPECT_NE(help.find("\nControls:\n"), std::string::npos);
+  size_t start = 0;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 100u) << help.substr(start, end - start);
+
+  std::string error;
+  const auto shortHelp = Parse({"-h"}, error);
+  ASSERT_TRUE(shortHelp) << error;
+  EXPECT_TRUE(shortHelp->help);
+  const auto version = Parse({"--version"}, error);
+  ASSERT_TRUE(version) << error;
+  EXPECT_TRUE(version->version);
+  EXPECT_EQ(VersionText(), "troopdash " TROOPDASH_VERSION "\n");
 }
 
 }  // namespace

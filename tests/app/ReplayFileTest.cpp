@@ -62,6 +62,25 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   escape.input.key = Key::Escape;
   steps.push_back(cancel);
   steps.push_back(escape);
+  // Every key down and up; focus and minimising both ways; a stick's tilt.
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+    for (auto type : {InputEvent::Type::Key, InputEvent::Type::KeyUp}) {
+      ReplayStep s = Step(ReplayStep::Type::Input);
+      s.input.type = type;
+      s.input.key = static_cast<Key>(k);
+      steps.push_back(s);
+    }
+  for (auto type : {InputEvent::Type::Focus, InputEvent::Type::Minimize})
+    for (float on : {1.0f, 0.0f}) {
+      ReplayStep s = Step(ReplayStep::Type::Input);
+      s.input.type = type;
+      s.input.value = {on, 0};
+      steps.push_back(s);
+    }
+  ReplayStep tilt = Step(ReplayStep::Type::Input);
+  tilt.input.type = InputEvent::Type::PadAxis;
+  tilt.input.value = {-1.0f / 3.0f, 0};
+  steps.push_back(tilt);
   for (float dt : odd) {
     ReplayStep s = Step(ReplayStep::Type::Frames);
     s.dt = dt;
@@ -138,6 +157,8 @@ TEST(ReplayFile, ABadLineIsNamedWithItsNumber) {
       {"troopdash-replay 1\nlaunch 0\nfetched {}\n", 3, "must follow the 'frame'"},
       {"troopdash-replay 1\nframe 0.1\nfetched [1]\n", 3, "not a JSON object"},
       {"troopdash-replay 1\njump 3\n", 2, "unknown line 'jump'"},
+      {"troopdash-replay 1\nkey tab\n", 2, "key NAME"},
+      {"troopdash-replay 1\npad-x 1.5\n", 2, "tilt from -1 to 1"},
       {"troopdash-replay 1\nsaved \"a b 5\n", 2, "never closed"},
       {"troopdash-replay 1\nstore \"a\\q\" 5\n", 2, "unknown escape"},
       {"troopdash-replay 1\nstore \"a\"b 5\n", 2, "where its quote closes"},

@@ -24,6 +24,9 @@ class Button : public Behaviour<Button> {
  public:
   TD_COMPONENT(Button)
   bool interactable = true;
+  // The screen's main button (PLAY, NEXT, a panel's OK): Space, Enter and a pad's A press the
+  // topmost clickable one.
+  bool primary = false;
 
   template <class T>
   void Bind(T& target, void (T::*operation)()) {
@@ -45,6 +48,9 @@ namespace ui {
 // The topmost clickable button whose rectangle holds the point (window pixels, y down), or
 // nullptr; "topmost" is the one drawn last (hierarchy order under the canvas).
 Button* HitTest(World& world, Vector2 windowPixels, Vector2 windowSizePixels);
+
+// The topmost clickable button marked primary, or nullptr.
+Button* PrimaryButton(World& world);
 
 // The object's rectangle in window pixels (its parents' layout included). An object outside
 // the canvas gets an empty rectangle at the origin.

@@ -5,10 +5,10 @@
 //
 // Scaling rule (the layout follows the whole window, nothing is letterboxed):
 //   scale = min(windowWidth / 720, windowHeight / 1280)
-//   the canvas covers the whole window: windowWidth / scale by windowHeight / scale
-//   reference units. At 9:16 that is exactly 720 x 1280; a wider window gains reference
-//   width, a taller one gains height. Anchors are fractions of that full area, so an element
-//   anchored to a corner stays in that corner, and sizes and offsets keep their proportions.
+//   a window taller than 9:16 gives the canvas its full area: 720 by windowHeight / scale
+//   reference units, so an element anchored to the bottom stays at the bottom; a window wider
+//   than 9:16 shows it as a centred column of 720 x 1280 reference units, the 3D scene at its
+//   sides. Anchors are fractions of the canvas's area, sizes and offsets keep their proportions.
 
 #include "engine/scene/World.h"
 

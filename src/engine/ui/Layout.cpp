@@ -12,7 +12,10 @@ CanvasScale ScaleFor(Vector2 windowSizePixels) {
   float w = windowSizePixels.x > 0 ? windowSizePixels.x : Canvas::kReferenceWidth;
   float h = windowSizePixels.y > 0 ? windowSizePixels.y : Canvas::kReferenceHeight;
   s.scale = std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
-  s.referenceSize = {w / s.scale, h / s.scale};
+  // A phone held upright is narrower than 9:16 and keeps its whole height; a desktop window
+  // or a landscape screen gets the portrait column in its middle.
+  s.referenceSize = {Canvas::kReferenceWidth, h / s.scale};
+  s.originPixels = {(w - Canvas::kReferenceWidth * s.scale) * 0.5f, 0};
   return s;
 }
 
@@ -46,7 +49,8 @@ Rect RectOf(World& /*world*/, GameObject& object, Vector2 windowSizePixels) {
   Rect r{{0, 0}, cs.referenceSize};
   for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
     if (const RectTransform* rt = (*it)->GetComponent<RectTransform>()) r = Place(*rt, r);
-  return Scaled(r, cs.scale);
+  const Rect scaled = Scaled(r, cs.scale);
+  return {scaled.min + cs.originPixels, scaled.max + cs.originPixels};
 }
 
 namespace {
@@ -60,11 +64,23 @@ void CollectHits(GameObject& object, const Rect& parent, Vector2 point, Button*&
     CollectHits(object.transform().GetChild(i).gameObject(), r, point, hit);
 }
 
+void CollectPrimary(GameObject& object, Button*& found) {
+  if (!object.activeInHierarchy()) return;
+  if (Button* b = object.GetComponent<Button>(); b && b->primary && b->clickable()) found = b;
+  for (int i = 0; i < object.transform().childCount(); ++i) CollectPrimary(object.transform().GetChild(i).gameObject(), found);
+}
+
 }  // namespace
+
+Button* PrimaryButton(World& world) {
+  Button* found = nullptr;
+  for (Canvas* canvas : world.Tracked<Canvas>()) CollectPrimary(canvas->gameObject(), found);
+  return found;
+}
 
 Button* HitTest(World& world, Vector2 windowPixels, Vector2 windowSizePixels) {
   CanvasScale cs = ScaleFor(windowSizePixels);
-  Vector2 point = windowPixels * (1.0f / cs.scale);
+  Vector2 point = cs.ToReference(windowPixels);
   Button* hit = nullptr;
   // Later canvases and later children draw on top, so the last hit wins.
   for (Canvas* canvas : world.Tracked<Canvas>()) {

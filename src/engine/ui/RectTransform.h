@@ -30,10 +30,17 @@ struct Rect {
   bool Contains(Vector2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-// Reference-unit to window-pixel scale and the canvas's size in reference units.
+// Reference-unit to window-pixel scale, the canvas's size in reference units and where it
+// starts in the window: a window wider than 9:16 shows the canvas as a centred 9:16 column.
 struct CanvasScale {
   float scale = 1;
   Vector2 referenceSize{720, 1280};
+  Vector2 originPixels;
+  // The canvas's rectangle in window pixels.
+  Rect pixels() const { return {originPixels, originPixels + referenceSize * scale}; }
+  // Window pixels to reference units of the canvas, and back.
+  Vector2 ToReference(Vector2 windowPixels) const { return (windowPixels - originPixels) * (1.0f / scale); }
+  Vector2 ToWindow(Vector2 reference) const { return originPixels + reference * scale; }
 };
 CanvasScale ScaleFor(Vector2 windowSizePixels);
 

@@ -82,10 +82,11 @@ void SimulatedAdNetwork::Close(bool earn) {
 }
 
 void SimulatedAdNetwork::PointerReleased(Vector2 position, Vector2 windowSize) {
-  // The overlay is laid out like the canvas: reference units over the whole window.
+  // The overlay is laid out like the canvas, in its column.
   const ui::CanvasScale canvas = ui::ScaleFor(windowSize);
-  const float x = position.x / canvas.scale, y = position.y / canvas.scale;
-  const float right = windowSize.x / canvas.scale - kCloseRight;
+  const Vector2 at = canvas.ToReference(position);
+  const float x = at.x, y = at.y;
+  const float right = canvas.referenceSize.x - kCloseRight;
   if (x >= right - kCloseSize && x <= right && y >= kCloseTop && y <= kCloseTop + kCloseSize) Close(false);
 }
 

@@ -175,7 +175,7 @@ struct Painter {
 void PaintCanvases(World& world, ImDrawList& list, ImFont& font, Vector2 windowSizePixels) {
   CanvasScale cs = ScaleFor(windowSizePixels);
   Painter painter{list, font, cs.scale};
-  Rect full{{0, 0}, windowSizePixels};
+  const Rect full = cs.pixels();
   for (Canvas* canvas : world.Tracked<Canvas>()) {
     if (!canvas->gameObject().activeInHierarchy()) continue;
     Transform& root = canvas->transform();

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace td {
@@ -13,8 +14,13 @@ namespace td {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  bool controllers = false;  // SDL's game controller subsystem is up
+  std::vector<SDL_GameController*> pads;
+  float padAxis = 0;  // the last tilt reported
 
   ~Impl() {
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     // SDL video stays up for the next window (Open).
@@ -31,30 +37,52 @@ struct Window::Impl {
 
 namespace {
 
-// The largest 9:16 size, at most the reference 720 x 1280, that fits the usable display.
+// A 9:16 size that fits the usable display: the reference 720 x 1280 where it fits, smaller on
+// a small display, and on a big one as large as a phone held at arm's length would look
+// (the layout is the same 9:16 column at any size).
 void FitToDisplay(int& width, int& height) {
   width = 720;
   height = 1280;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-  float scale = std::min({1.0f, usable.w * 0.95f / 720.0f, usable.h * 0.92f / 1280.0f});
+  float scale = std::min(usable.w * 0.95f / 720.0f, usable.h * 0.92f / 1280.0f);
   width = std::max(90, static_cast<int>(720 * scale));
   height = std::max(160, static_cast<int>(1280 * scale));
 }
 
-NamedKey NamedKeyOf(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE: return NamedKey::Escape;
-    case SDLK_RETURN: return NamedKey::Enter;
-    case SDLK_SPACE: return NamedKey::Space;
-    case SDLK_BACKSPACE: return NamedKey::Backspace;
-    case SDLK_TAB: return NamedKey::Tab;
-    case SDLK_LEFT: return NamedKey::Left;
-    case SDLK_RIGHT: return NamedKey::Right;
-    case SDLK_UP: return NamedKey::Up;
-    case SDLK_DOWN: return NamedKey::Down;
-    default: return NamedKey::None;
+// Our key for an SDL key (Alt+Enter is the fullscreen key, as F11); false for the others.
+bool KeyOf(const SDL_Keysym& sym, Key& key) {
+  switch (sym.sym) {
+    case SDLK_f: key = Key::F; return true;
+    case SDLK_ESCAPE: key = Key::Escape; return true;
+    case SDLK_LEFT: key = Key::Left; return true;
+    case SDLK_RIGHT: key = Key::Right; return true;
+    case SDLK_a: key = Key::A; return true;
+    case SDLK_d: key = Key::D; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = (sym.mod & KMOD_ALT) ? Key::F11 : Key::Enter; return true;
+    case SDLK_F11: key = Key::F11; return true;
+    default: return false;
   }
+}
+
+bool PadKeyOf(Uint8 button, Key& key) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::PadLeft; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::PadRight; return true;
+    case SDL_CONTROLLER_BUTTON_A: key = Key::PadA; return true;
+    case SDL_CONTROLLER_BUTTON_START: key = Key::PadStart; return true;
+    default: return false;
+  }
+}
+
+// The stick's tilt past a dead zone of a quarter, rescaled so that steering starts gently.
+float StickTilt(Sint16 raw) {
+  constexpr float kDeadZone = 0.25f;
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  if (std::fabs(v) < kDeadZone) return 0;
+  return (v > 0 ? v - kDeadZone : v + kDeadZone) / (1 - kDeadZone);
 }
 
 }  // namespace
@@ -90,7 +118,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
       FitToDisplay(width, height);
     }
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, flags);
   if (!impl->window) {
@@ -108,6 +137,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.hidden ? 0 : 1);
+  // Controllers steer and press; without the subsystem the game plays on with mouse and keys.
+  // Those already plugged in arrive as added-device events at the first poll.
+  impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -123,9 +155,17 @@ std::vector<WindowEvent> Window::PollEvents() {
         w.type = WindowEvent::Type::Quit;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
-        w.type = WindowEvent::Type::Resized;
-        w.size = sizePixels();
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w.type = WindowEvent::Type::Resized;
+            w.size = sizePixels();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusGained; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusLost; break;
+          case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimized; break;
+          case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restored; break;
+          default: continue;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -150,13 +190,36 @@ std::vector<WindowEvent> Window::PollEvents() {
         // Finger positions come normalised to the window.
         w.position = {e.tfinger.x * size.x, e.tfinger.y * size.y};
         break;
-      case SDL_KEYDOWN: {
-        w.type = WindowEvent::Type::KeyDown;
-        SDL_Keycode k = e.key.keysym.sym;
-        if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) w.key = static_cast<char>(k);
-        w.namedKey = NamedKeyOf(k);
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!KeyOf(e.key.keysym, w.key)) continue;
+        w.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
         w.repeat = e.key.repeat != 0;
-        if (!w.key && w.namedKey == NamedKey::None) continue;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) impl_->pads.push_back(pad);
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = impl_->pads.begin(); it != impl_->pads.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            impl_->pads.erase(it);
+            break;
+          }
+        continue;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (!PadKeyOf(e.cbutton.button, w.key)) continue;
+        w.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) continue;
+        // Only a change of the tilt past the dead zone is news (sticks report every jitter).
+        const float tilt = StickTilt(e.caxis.value);
+        if (std::fabs(tilt - impl_->padAxis) < 0.05f && (tilt == 0) == (impl_->padAxis == 0)) continue;
+        impl_->padAxis = tilt;
+        w.type = WindowEvent::Type::PadAxis;
+        w.axis = tilt;
         break;
       }
       default:
@@ -174,6 +237,13 @@ Vector2 Window::sizePixels() const {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::ToggleFullscreen() {
+  const bool on = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(impl_->window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::SetSize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
 
 std::string Window::videoDriver() const {
   const char* name = SDL_GetCurrentVideoDriver();

@@ -54,10 +54,13 @@ TEST_P(CanvasAtWindowSize, CornerButtonsStayInTheirCornersAndAreHit) {
   CornerCanvas c;
   Vector2 window{GetParam().width, GetParam().height};
   float scale = std::min(window.x / 720, window.y / 1280);
+  // A window wider than 9:16 shows the canvas as a centred 9:16 column; a taller one gives it
+  // the whole height.
+  const float left = (window.x - 720 * scale) * 0.5f, right = left + 720 * scale;
   for (int i = 0; i < 4; ++i) {
     Vector2 a = CornerCanvas::kAnchors[i];
-    // The corner of the button that touches the window's corner, kMargin (scaled) inwards.
-    Vector2 corner{a.x == 0 ? kMargin * scale : window.x - kMargin * scale,
+    // The corner of the button that touches the column's corner, kMargin (scaled) inwards.
+    Vector2 corner{a.x == 0 ? left + kMargin * scale : right - kMargin * scale,
                    a.y == 0 ? kMargin * scale : window.y - kMargin * scale};
     ui::Rect r = ui::RectOf(c.world, *c.corners[i], window);
     EXPECT_NEAR(a.x == 0 ? r.min.x : r.max.x, corner.x, 0.01f) << "corner " << i;
