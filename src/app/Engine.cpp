@@ -41,6 +41,9 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   Engine& e = *engine;
   e.store_ = settings.store ? std::move(settings.store) : SqliteStore::Open(settings.dataDir);
   StoredSettings::Use(e.store_.get());
+  std::vector<std::string_view> earned;
+  for (const StoredKey& key : keys::Earned) earned.push_back(key.name);
+  e.store_->SyncAtOnceOn(earned);
   e.random_ = Random(settings.seed);
   if (settings.offline) e.device_.SetReachable(false);
   e.ads_.SetReachability([device = &e.device_] { return device->isReachable(); });
@@ -147,6 +150,12 @@ void Engine::Frame(float seconds) {
   world_->Frame(seconds);
   if (recorder_) recorder_->FrameEnded();
   store_->Commit();
+  // A level load is a quiet moment: the save's journal is folded into it, the replay synced.
+  if (world_->sceneLoadCount() != sceneLoadsSeen_) {
+    sceneLoadsSeen_ = world_->sceneLoadCount();
+    store_->Checkpoint();
+    if (recorder_) recorder_->Sync();
+  }
   TakeScheduledScreenshot();
 }
 

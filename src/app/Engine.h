@@ -121,6 +121,7 @@ class Engine {
   uint64_t screenshotFrame_ = 0;
   bool screenshotOk_ = true;
   std::unique_ptr<SettingsStore> store_;
+  uint64_t sceneLoadsSeen_ = 0;
   Device device_;
   Random random_{0};
   Input input_;

@@ -10,9 +10,10 @@ namespace td {
 std::unique_ptr<Recorder> Recorder::Open(const std::vector<std::filesystem::path>& files, std::string& error) {
   std::unique_ptr<Recorder> recorder(new Recorder());
   for (const auto& path : files) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string fault;
+    auto out = OutputFile::Create(path.string(), true, fault);
     if (!out) {
-      error = "cannot write the replay '" + path.string() + "'";
+      error = "'" + path.string() + "' " + fault;
       return nullptr;
     }
     recorder->files_.push_back(std::move(out));
@@ -22,9 +23,10 @@ std::unique_ptr<Recorder> Recorder::Open(const std::vector<std::filesystem::path
 }
 
 void Recorder::AlsoWrite(const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string fault;
+  auto out = OutputFile::Create(path.string(), false, fault);
   if (!out) {
-    std::fprintf(stderr, "troopdash: cannot write the replay '%s'; the session goes on without it\n", path.string().c_str());
+    std::fprintf(stderr, "troopdash: the replay '%s' %s; the session goes on without it\n", path.string().c_str(), fault.c_str());
     return;
   }
   files_.push_back(std::move(out));
@@ -46,7 +48,7 @@ void Recorder::Start(Engine& engine, ReplayHeader header) {
     Write(step);
   });
   engine.remote().SetDeliveryListener([this](const RemoteConfig::Outcome& fetch) { fetches_.push_back(fetch); });
-  for (auto& file : files_) file.flush();
+  Flush();
 }
 
 void Recorder::Launch(int sceneIndex) {
@@ -94,7 +96,7 @@ void Recorder::FrameEnded() {
     fetches_.clear();
     FlushFrames();
   }
-  for (auto& file : files_) file.flush();
+  Flush();
 }
 
 void Recorder::Finish(const std::string& dumpJson) {
@@ -102,7 +104,7 @@ void Recorder::Finish(const std::string& dumpJson) {
   finished_ = true;
   FlushFrames();
   WriteText("end " + dumpJson + "\n");
-  for (auto& file : files_) file.flush();
+  Sync();
   if (engine_) {
     engine_->input().SetListener(nullptr);
     engine_->remote().SetDeliveryListener(nullptr);
@@ -139,12 +141,26 @@ void Recorder::FlushFrames() {
   frames_.fetches.clear();
 }
 
-void Recorder::WriteText(const std::string& text) {
-  for (auto& file : files_) {
-    const bool wasGood = file.good();
-    file << text;
-    if (wasGood && !file.good()) std::fprintf(stderr, "troopdash: the replay can no longer be written (disk full?); the session goes on\n");
-  }
+void Recorder::WriteText(const std::string& text) { lines_ += text; }
+
+void Recorder::Flush() {
+  std::string fault;
+  for (size_t i = files_.size(); i-- > 0;)
+    if (!files_[i]->Append(lines_, fault)) Stop(i, fault);
+  lines_.clear();
+}
+
+void Recorder::Sync() {
+  Flush();
+  std::string fault;
+  for (size_t i = files_.size(); i-- > 0;)
+    if (!files_[i]->Sync(fault)) Stop(i, fault);
+}
+
+void Recorder::Stop(size_t file, const std::string& fault) {
+  std::fprintf(stderr, "troopdash: cannot write the replay '%s' (%s): the replay stops here, at its last whole frame; the session goes on\n",
+               files_[file]->path().c_str(), fault.c_str());
+  files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(file));
 }
 
 }  // namespace td

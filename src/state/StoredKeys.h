@@ -79,5 +79,11 @@ inline constexpr std::array<StoredKey, 25> All{
     TotalPlayCount, WatchedRewardedCount, PlayedNormalAds, IsEnemyZone, TowerPassed,
 };
 
+// What the player earns: a finish's coins, a purchase, a reward, a level completed or skipped.
+// The store has each change of these on the disk before the game goes on.
+inline constexpr std::array<StoredKey, 9> Earned{
+    TotalCoins, TroopLevel, TroopPrice, IncomeLevel, IncomePrice, Level, LevelC, CurrentEarn, PlayerColor,
+};
+
 }  // namespace keys
 }  // namespace td

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <regex>
 #include <set>
 
@@ -47,6 +50,8 @@ TEST(Replay, RecordedRunsReplayToTheSameStoreAndDump) {
       {"remote settings from a server that is gone at the replay", "--headless --remote-config " + server->url() + " --script " + docs + "remote-config.txt", ""},
       {"the bot over three levels, from a store that was there before", "--autoplay --seed 2",
        "store set TotalCoins 900\nstore set IncomeLevel 3\nlaunch\nframes 2\nquit\n"},
+      {"a save whose keys hold blanks, control bytes or nothing", "--autoplay --seed 2 --frames 300",
+       "store set \"a b\" 5\nstore set \"\" 2\nstore set \"new\\nline\\x01\" 3\nlaunch\nframes 2\nquit\n"},
   };
   // Every run is recorded first; the server is gone before any replay.
   std::vector<std::unique_ptr<ScratchDir>> scratches;
@@ -69,7 +74,7 @@ TEST(Replay, RecordedRunsReplayToTheSameStoreAndDump) {
       EXPECT_EQ(printed, end);
     }
     if (!run.before.empty()) {
-      EXPECT_NE(file.find("saved TotalCoins 900\n"), std::string::npos);
+      EXPECT_NE(file.find(run.before.starts_with("store set Total") ? "saved TotalCoins 900\n" : "saved \"a b\" 5\n"), std::string::npos);
     }
     EXPECT_GT(end["dump"]["frame"].get<int>(), 0);
     recordedDumps.push_back(end);
@@ -86,6 +91,66 @@ TEST(Replay, RecordedRunsReplayToTheSameStoreAndDump) {
   EXPECT_EQ(recordedDumps[1]["dump"]["ads"]["interstitialShown"], 1);
   EXPECT_EQ(recordedDumps[3]["dump"]["store"]["AdsFreq1"], 2);
   EXPECT_EQ(recordedDumps[4]["dump"]["store"]["LevelC"], 2) << "three levels played, the third one's results on screen";
+}
+
+// A replay goes only into a regular file: --record refuses anything else at once, and a window
+// session's last.replay is skipped, never followed through a link, with one line.
+TEST(Replay, ARecordingGoesOnlyIntoARegularFileAndSaysSoAtOnce) {
+  ScratchDir scratch("record-into");
+  const std::string fifo = scratch / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string data = " --data-dir " + (scratch / "data");
+  for (const std::string& into : {fifo, std::string("/dev/full"), scratch.dir.string()}) {
+    SCOPED_TRACE(into);
+    const BinaryResult r = RunGame(scratch, "--headless --frames 5" + data + " --record " + into);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("not a file"), std::string::npos) << r.err;
+  }
+
+  const std::string env = "LSAN_OPTIONS=suppressions=" + (scratch / "lsan.supp") + ":print_suppressions=0 DISPLAY=:replay SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+  std::ofstream(scratch / "lsan.supp") << "leak:libdbus-1.so\n";
+  std::filesystem::create_directories(scratch / "data");
+  std::ofstream(scratch / "target") << "not to be overwritten";
+  std::filesystem::create_symlink(scratch / "target", scratch / "data/last.replay");
+  const std::string window = env + TROOPDASH_BINARY + " --autoplay --window --frames 20" + data;
+  BinaryResult r = test::RunShell(scratch, window + " >/dev/null");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText(scratch / "target"), "not to be overwritten");
+
+  std::filesystem::remove(scratch / "data/last.replay");
+  ASSERT_EQ(::mkfifo((scratch / "data/last.replay").c_str(), 0600), 0);
+  r = test::RunShell(scratch, window + " >/dev/null");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("FIFO"), std::string::npos) << r.err;
+}
+
+// A disk that fills while recording: one line, the session plays on, and the file is cut back
+// to its last whole frame, so it still replays.
+TEST(Replay, AFullDiskStopsTheRecordingInOneLineAndLeavesAReplayableFile) {
+  ScratchDir scratch("record-full");
+  const std::string mnt = scratch / "mnt";
+  std::filesystem::create_directories(mnt);
+  if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  {
+    std::ofstream filler(mnt + "/filler", std::ios::binary);
+    filler << std::string(44 * 1024, 'f');
+  }
+  const BinaryResult r = RunGame(scratch, "--autoplay --seed 2 --frames 20000 --data-dir " + (scratch / "data") + " --record " + mnt + "/run.replay");
+  const std::string file = ReadText(mnt + "/run.replay");
+  std::filesystem::copy_file(mnt + "/run.replay", scratch / "run.replay");
+  ::umount2(mnt.c_str(), MNT_DETACH);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("the replay stops here"), std::string::npos) << r.err;
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.back(), '\n') << "whole lines only";
+  EXPECT_EQ(file.find("\nend "), std::string::npos);
+  const BinaryResult replayed = RunGame(scratch, "--replay " + (scratch / "run.replay"));
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
 }
 
 struct Session {

@@ -9,16 +9,17 @@
 
 namespace td {
 
-namespace {
-
-std::string KindFault(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return "";
-  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "is a FIFO (named pipe), not a file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
-  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+std::string KindFault(unsigned mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a FIFO (named pipe), not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  if (S_ISLNK(mode)) return "is a symbolic link, which is not followed";
   return "is not a regular file";
 }
+
+namespace {
 
 std::string SizeFault(const struct stat& st, std::uintmax_t maxBytes) {
   const auto size = static_cast<std::uintmax_t>(st.st_size);
@@ -45,7 +46,7 @@ std::string DescribeBytes(std::uintmax_t bytes) {
 std::string CheckInputFile(const std::string& path, std::uintmax_t maxBytes) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return OpenFault(errno);
-  if (std::string kind = KindFault(st); !kind.empty()) return kind;
+  if (std::string kind = KindFault(st.st_mode); !kind.empty()) return kind;
   if (std::string size = SizeFault(st, maxBytes); !size.empty()) return size;
   const int fd = OpenForReading(path);
   if (fd < 0) return OpenFault(errno);
@@ -62,7 +63,7 @@ bool ReadInputFile(const std::string& path, std::uintmax_t maxBytes, std::string
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) fault = OpenFault(errno);
-  else if (fault = KindFault(st); fault.empty()) fault = SizeFault(st, maxBytes);
+  else if (fault = KindFault(st.st_mode); fault.empty()) fault = SizeFault(st, maxBytes);
   // Read to the end, not to the size fstat saw: the file may grow meanwhile, and the limit
   // still holds.
   char buffer[16384];

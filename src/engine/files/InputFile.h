@@ -21,6 +21,9 @@ std::string CheckInputFile(const std::string& path, std::uintmax_t maxBytes);
 // for a pipe in between is still refused). False with `fault` as CheckInputFile words it.
 bool ReadInputFile(const std::string& path, std::uintmax_t maxBytes, std::string& text, std::string& fault);
 
+// "" for a regular file's st_mode; else what it is instead ("is a device, not a file").
+std::string KindFault(unsigned mode);
+
 // "64 KiB", "4 MiB": a limit as the fault lines show it.
 std::string DescribeBytes(std::uintmax_t bytes);
 

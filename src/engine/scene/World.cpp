@@ -368,6 +368,7 @@ void World::PerformSceneLoad(int index) {
   // off: a scene plays the same whatever ran before it.
   fixedAccumulator_ = 0;
   sceneIndex_ = index;
+  ++sceneLoads_;
   // Every object of the new scene exists before the first Awake runs.
   BeginBatch();
   const SceneBuilder builder = it->second.builder;

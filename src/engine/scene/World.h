@@ -169,6 +169,8 @@ class World {
   bool gameHeld() const;
   // Frames of the app, held ones included (time().frameCount() counts the game's frames only).
   uint64_t appFrameCount() const { return appFrames_; }
+  // Scenes loaded so far (a reload of the same scene counts).
+  uint64_t sceneLoadCount() const { return sceneLoads_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   RoutineScheduler& routines() { return routines_; }
@@ -258,6 +260,7 @@ class World {
 
   Time time_;
   uint64_t appFrames_ = 0;
+  uint64_t sceneLoads_ = 0;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;
   std::vector<FrameSystem*> systems_;

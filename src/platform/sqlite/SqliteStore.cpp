@@ -1,6 +1,8 @@
 #include "platform/sqlite/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +147,25 @@ std::string FileUri(const std::string& file, const char* query) {
   return uri + "?" + query;
 }
 
+// A new file's name lives in its folder: the folder is synced too, or a power cut can take a
+// save that was synced itself.
+void SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The longest path SQLite's file system layer takes, with room for its "-journal" beside it;
+// nothing when `file` is within it.
+std::optional<std::size_t> TooLongForSqlite(const fs::path& file) {
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  std::error_code ec;
+  const std::size_t length = fs::absolute(file, ec).string().size() + std::char_traits<char>::length("-journal");
+  if (vfs == nullptr || length < static_cast<std::size_t>(vfs->mxPathname)) return std::nullopt;
+  return static_cast<std::size_t>(vfs->mxPathname);
+}
+
 }  // namespace
 
 class SqliteStore::Database {
@@ -178,6 +199,26 @@ class SqliteStore::Database {
   }
 
   const std::string& File() const { return file_; }
+
+  // The WAL's committed frames onto the disk (what synchronous=FULL would do at every commit).
+  bool Sync(std::string& error) {
+    if (file_ == ":memory:") return true;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || journal == nullptr ||
+        journal->pMethods == nullptr)
+      return Fold(error);
+    const int rc = journal->pMethods->xSync(journal, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) error = sqlite3_errstr(rc);
+    return rc == SQLITE_OK;
+  }
+
+  // The WAL copied into the file, both synced on the way.
+  bool Fold(std::string& error) {
+    if (file_ == ":memory:") return true;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) error = sqlite3_errmsg(db_);
+    return rc == SQLITE_OK;
+  }
 
   // All rows in one transaction; on failure nothing of it reaches the file.
   bool Save(const std::vector<Map::value_type*>& rows, std::string& error) {
@@ -276,6 +317,10 @@ SqliteStore::Database::Attempt SqliteStore::Database::Attach(const std::string& 
     attempt.reason = "the file is read-only";
   } else if (attempt.fault == Fault::None) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A new save's table is on the disk before anything is played into it: else a power cut
+    // leaves a file without it, which the next launch would take for a fresh one.
+    std::string ignored;
+    if (fresh) db->Sync(ignored);
     attempt.db = std::move(db);
   }
   return attempt;
@@ -422,7 +467,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
   }
 
   const fs::path file = dataDir / kFileName;
+  if (const auto most = TooLongForSqlite(file)) {
+    Warn(file.string() + ": the path of the save file is too long for SQLite (at most " + std::to_string(*most) +
+         " characters with its journal's suffix); progress is kept in memory only and nothing will be saved");
+    return store;
+  }
   const std::vector<std::string> before = CompanionsPresent(file);
+  const bool existed = Present(file);
   Database::Attempt first = Database::Attach(file.string());
   if (first.fault == Fault::Unwritable && first.rows.empty() && Present(file)) {
     Database::Attempt read = Database::ReadOnly(file.string());
@@ -434,6 +485,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
   store->Load(first.rows);
   if (first.fault == Fault::None) {
     store->db_ = std::move(first.db);
+    if (!existed) SyncFolder(dataDir);
     store->DropBadRows(file, first.dropped, first.rows.size());
     return store;
   }
@@ -465,6 +517,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir) {
     return store;
   }
   store->db_ = std::move(fresh.db);
+  SyncFolder(dataDir);
   Warn(fault + "; moved it to " + aside->string() + " and started a new one from the defaults");
   return store;
 }
@@ -535,19 +588,53 @@ void SqliteStore::Write(std::string_view key, int32_t value) {
   }
 }
 
+void SqliteStore::SyncAtOnceOn(const std::vector<std::string_view>& keys) {
+  syncAtOnce_.clear();
+  for (const std::string_view key : keys) syncAtOnce_.emplace(key);
+}
+
+void SqliteStore::SyncIfDue(std::chrono::steady_clock::time_point now, bool atOnce) {
+  if (!unsyncedSince_ || db_ == nullptr || (!atOnce && now - *unsyncedSince_ < kSyncEvery)) return;
+  std::string error;
+  if (!db_->Sync(error)) {
+    if (!syncFailing_) Warn(db_->File() + ": cannot sync the save file (" + error + "); a power cut may take the last changes");
+    syncFailing_ = true;
+    return;
+  }
+  syncFailing_ = false;
+  unsyncedSince_.reset();
+  ++stats_.syncs;
+}
+
+void SqliteStore::Checkpoint() {
+  Commit();
+  if (db_ == nullptr || !unfolded_) return;
+  std::string error;
+  if (db_->Fold(error)) {
+    unfolded_ = false;
+    unsyncedSince_.reset();
+    ++stats_.syncs;
+  } else {
+    SyncIfDue(std::chrono::steady_clock::now(), true);
+  }
+}
+
 void SqliteStore::Commit() {
   // A key changed and changed back within one frame has nothing new for the file.
   std::size_t kept = 0;
+  bool earned = false;
   for (Map::value_type* row : pending_) {
     Entry& entry = row->second;
     if (entry.onDisk && entry.value == entry.committed) {
       entry.pending = false;
       continue;
     }
+    earned = earned || syncAtOnce_.contains(row->first);
     pending_[kept++] = row;
   }
   pending_.resize(kept);
-  if (pending_.empty()) return;
+  const auto now = unsyncedSince_ || !pending_.empty() ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  if (pending_.empty()) return SyncIfDue(now, false);
   // A save that could not be opened for writing: kept pending until it can.
   if (db_ == nullptr && !file_.empty() && !Reattach()) return;
 
@@ -566,6 +653,9 @@ void SqliteStore::Commit() {
     saveFailing_ = false;
     ++stats_.transactions;
     stats_.rowsWritten += static_cast<int64_t>(pending_.size());
+    if (!unsyncedSince_) unsyncedSince_ = now;
+    unfolded_ = true;
+    SyncIfDue(now, earned);
   }
   for (Map::value_type* row : pending_) {
     Entry& entry = row->second;

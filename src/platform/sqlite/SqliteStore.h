@@ -6,7 +6,13 @@
 //  - every row loaded into memory at Open; reads never touch the disk;
 //  - one transaction per Commit holding only the keys whose value changed, through
 //    prepared statements; WAL journal with synchronous=NORMAL, so a process killed
-//    right after Commit loses nothing (only a power cut can take the last commits);
+//    right after Commit loses nothing;
+//  - durable within kSyncEvery: the WAL is synced by a Commit that holds a key named in
+//    SyncAtOnceOn (what the player earned), else by the first Commit kSyncEvery after an
+//    unsynced one, and checkpointed (synced into the file) at Checkpoint, so a power cut
+//    takes at most the last two seconds and nothing earned; a new save and its folder are
+//    synced as soon as they are made;
+//  - a save path too long for SQLite says so once and plays in memory: nothing is saved;
 //  - a save file that cannot be read (not a database, corrupt, wrong schema) is moved
 //    aside with its -wal/-shm/-journal companions, never deleted or overwritten (the
 //    companions that only opening it made are removed, not moved); one line on stderr
@@ -35,7 +41,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,6 +57,7 @@ class SqliteStore final : public SettingsStore {
   struct CommitStats {
     int64_t transactions = 0;  // Commits that reached the database
     int64_t rowsWritten = 0;
+    int64_t syncs = 0;  // WAL syncs and checkpoints that reached the disk
   };
 
   // Opens or creates dataDir/save.db (creating the folder). Never fails: on an
@@ -68,6 +77,8 @@ class SqliteStore final : public SettingsStore {
   void Write(std::string_view key, int32_t value) override;
   void Commit() override;
   std::vector<std::pair<std::string, int32_t>> All() const override;
+  void SyncAtOnceOn(const std::vector<std::string_view>& keys) override;
+  void Checkpoint() override;
 
   // False while the store works without a database (Open could not use the folder, or
   // the file cannot be written yet); InMemory() stores do have one.
@@ -102,8 +113,16 @@ class SqliteStore final : public SettingsStore {
   void DropBadRows(const std::filesystem::path& file, const std::vector<std::string>& dropped, std::size_t kept);
   // Opens file_ for writing again, at most once per kReattachEvery; true once it is open.
   bool Reattach();
+  // Syncs what was committed when `now` is kSyncEvery after the oldest unsynced commit, or at once.
+  void SyncIfDue(std::chrono::steady_clock::time_point now, bool atOnce);
 
   static constexpr std::chrono::seconds kReattachEvery{1};
+
+ public:
+  // The most that a power cut may take of what was committed, earned keys apart.
+  static constexpr std::chrono::seconds kSyncEvery{2};
+
+ private:
 
   Map values_;
   // Map nodes never move, and the game never deletes a key, so these stay valid.
@@ -113,6 +132,10 @@ class SqliteStore final : public SettingsStore {
   bool saveFailing_ = false;  // warn once per run of failed commits, not every frame
   std::filesystem::path file_;  // the save to open again while it cannot be written
   std::chrono::steady_clock::time_point nextAttach_;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> syncAtOnce_;
+  std::optional<std::chrono::steady_clock::time_point> unsyncedSince_;  // the oldest commit not synced
+  bool syncFailing_ = false;
+  bool unfolded_ = false;  // commits in the WAL since the last Checkpoint
 };
 
 }  // namespace td

@@ -208,6 +208,51 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeCreatedLeavesAWorkingMemoryOnlyStore)
   EXPECT_EQ(ReadBytes(blocker), "a file where the folder should go");
 }
 
+TEST_F(SqliteStoreTest, APathTooLongForSqliteSaysThatNothingWillBeSaved) {
+  fs::path deep = dir_.path();
+  while (deep.string().size() < 520) deep /= std::string(100, 'd');
+  testing::internal::CaptureStderr();
+  auto store = SqliteStore::Open(deep);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("too long"), std::string::npos) << err;
+  EXPECT_NE(err.find("nothing will be saved"), std::string::npos) << err;
+  EXPECT_FALSE(store->HasDatabase());
+  store->Write("TotalCoins", 7);
+  store->Commit();
+  EXPECT_EQ(store->Read("TotalCoins"), 7);
+}
+
+// What the player earns is synced by the commit that holds it; anything else by the first
+// commit two seconds on, and a checkpoint folds the journal into the file.
+TEST_F(SqliteStoreTest, EarnedKeysAreSyncedAtOnceAndTheRestWithinTwoSeconds) {
+  auto store = Open();
+  store->SyncAtOnceOn({"TotalCoins"});
+  const int64_t atStart = store->Stats().syncs;
+  store->Write("TotalCoins", 600);
+  store->Commit();
+  EXPECT_EQ(store->Stats().syncs, atStart + 1);
+
+  store->Write("IsEnemyZone", 1);
+  store->Commit();
+  store->Commit();
+  EXPECT_EQ(store->Stats().syncs, atStart + 1) << "a run flag waits";
+  std::this_thread::sleep_for(SqliteStore::kSyncEvery + std::chrono::milliseconds(50));
+  store->Commit();
+  EXPECT_EQ(store->Stats().syncs, atStart + 2) << "and is synced by the first commit two seconds on";
+  store->Commit();
+  EXPECT_EQ(store->Stats().syncs, atStart + 2) << "once";
+
+  store->Write("TowerPassed", 0);
+  store->Commit();
+  store->Checkpoint();
+  EXPECT_EQ(store->Stats().syncs, atStart + 3);
+  // Folded: the file alone, without its WAL, holds the last commit.
+  TempDir copy;
+  fs::copy_file(SaveFile(), copy.path() / "save.db");
+  EXPECT_EQ(SqliteStore::Open(copy.path())->Read("TowerPassed"), 0);
+}
+
 TEST_F(SqliteStoreTest, OnlyChangedValuesReachTheFile) {
   {
     auto store = Open();
