@@ -1,5 +1,7 @@
 // A real run of a growing crowd: the game's level scene on a generated track with gates and
-// hazards, one member at the start, and a first gate that adds the rest (300 to 5 000 in all).
+// hazards, one member at the start, and a first gate that adds the rest (300 to 5 000 in all,
+// or the counts given as arguments, up to 10 000: `bench_crowd_run 3000 10000`). The road grows
+// with the count, so that the whole crowd finds room on it.
 // Each repetition is one run; reported, as medians over the repetitions:
 //  - gate_ms: the frame in which the gate's members are made; gate_slow: how many of the 60
 //    frames after it took longer than 16.7 ms;
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,7 +40,8 @@ using bench::TimedFrame;
 std::shared_ptr<const Data> RunTable(int members) {
   auto table = std::make_shared<Data>();
   Data::Levels r;
-  r.yolSayisi = 40;
+  // A member takes about 0.05 units of road; the crowd grows ahead of the gate too.
+  r.yolSayisi = 40 + members / 250;
   for (int k = 0; k < 12; ++k) {
     const int value = k == 0 ? members - 1 : 0;  // later gates touch the leader and change nothing
     r.EventNoL.push_back(Data::Toplama);
@@ -130,9 +135,41 @@ void BM_CrowdRun(benchmark::State& state) {
     state.counters["close"] = spacing.close;
   }
 }
-BENCHMARK(BM_CrowdRun)
-    ->Arg(300)->Arg(500)->Arg(1000)->Arg(3000)->Arg(5000)
-    ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+constexpr int kMaxMembers = 10000;
+
+// The counts among the arguments (plain numbers), taken out of them; Google Benchmark reads
+// the rest.
+bool TakeCounts(int& argc, char** argv, std::vector<int>& counts) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (argv[i][0] == '-' || end == argv[i] || *end != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (n < 2 || n > kMaxMembers) {
+      std::fprintf(stderr, "bench_crowd_run: a crowd of %s members: give 2 to %d\n", argv[i], kMaxMembers);
+      return false;
+    }
+    counts.push_back(static_cast<int>(n));
+  }
+  argc = kept;
+  return true;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  if (!TakeCounts(argc, argv, counts)) return 2;
+  if (counts.empty()) counts = {300, 500, 1000, 3000, 5000};
+  auto* run = benchmark::RegisterBenchmark("BM_CrowdRun", BM_CrowdRun);
+  for (int n : counts) run->Arg(n);
+  run->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "app/Engine.h"
 #include "app/Verbs.h"
@@ -165,6 +166,7 @@ void ScenarioRunner::Frames(long count) {
     const auto start = std::chrono::steady_clock::now();
     engine_.Frame(kFrame);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    updateMs_ += engine_.world().lastUpdateMs();
     // Escape on the start screen closes the app, as it does in the window.
     if (engine_.quitRequested()) quit_ = true;
   }
@@ -339,10 +341,12 @@ std::string DumpReport(Engine& engine) {
 }
 
 // The frames since the previous `stats`: their count and the mean, 95th percentile (nearest
-// rank) and largest wall time of one frame's work, in milliseconds.
+// rank) and largest wall time of one frame's work, and the mean of its game update (the frame
+// but for drawing), in milliseconds.
 std::string ScenarioRunner::Stats() {
   std::vector<double> ms;
   ms.swap(frameMs_);
+  const double update = std::exchange(updateMs_, 0.0);
   double sum = 0;
   for (double m : ms) sum += m;
   std::sort(ms.begin(), ms.end());
@@ -351,6 +355,7 @@ std::string ScenarioRunner::Stats() {
   s.Set("meanMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(sum / static_cast<double>(ms.size()))));
   s.Set("p95Ms", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1])));
   s.Set("maxMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms.back())));
+  s.Set("updateMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(update / static_cast<double>(ms.size()))));
   return WriteJson(JsonValue::Object().Set("stats", std::move(s)));
 }
 

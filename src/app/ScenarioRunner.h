@@ -67,6 +67,7 @@ class ScenarioRunner {
   bool quit_ = false;
   // Wall time of every frame since the last `stats`, milliseconds.
   std::vector<double> frameMs_;
+  double updateMs_ = 0;  // summed over the frames in frameMs_
 };
 
 // The dump command's report, one JSON object on one line.

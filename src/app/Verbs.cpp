@@ -65,7 +65,7 @@ const std::vector<VerbSpec>& VerbTable() {
        "{\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n\"origin\",\"ads\":{...},\"vibrations\"}}"},
       {kScript, Verb::Stats, "stats", {}, "stats",
        "wall time of each frame's work since the last stats (or the start)\n"
-       "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\"}}"},
+       "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\",\"updateMs\"}}"},
       {kScript, Verb::Quit, "quit", {}, "quit", "close the app (the store is committed)"},
       {kScript, Verb::WindowFocus, "window focus", {kOnOff}, "window focus on|off",
        "the window gains or loses the focus (losing it pauses a run)"},

@@ -3,7 +3,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
-#include "state/StoredSettings.h"
 
 namespace td {
 
@@ -36,7 +35,7 @@ Routine RedAgentControl::waiter() {
 // After all Update calls, so a member reacts to "IsEnemyZone" in the frame a group or a fight
 // zone changed it.
 void RedAgentControl::LateUpdate() {
-  if (StoredSettings::ReadInt(keys::IsEnemyZone) != 0) {
+  if (enemyZone_.Read() != 0) {
     if (meshAgent && playerOrigin) {
       Vector3 target = playerOrigin->position();
       target.z -= 0.2f;

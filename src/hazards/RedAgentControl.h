@@ -4,6 +4,7 @@
 // crowd.
 
 #include "engine/scene/World.h"
+#include "state/StoredSettings.h"
 
 namespace td {
 
@@ -24,6 +25,9 @@ class RedAgentControl : public Behaviour<RedAgentControl> {
   void LateUpdate() override;
   void StartPrep();
   Routine waiter();
+
+ private:
+  CachedStoredInt enemyZone_{keys::IsEnemyZone};
 };
 
 }  // namespace td

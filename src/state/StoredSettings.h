@@ -45,4 +45,27 @@ class StoredSettings {
   static int32_t DisplayedLevel() { return SaturatingAdd(ReadInt(keys::LevelC), 1); }
 };
 
+// A key that many components read every frame (each waiting enemy member asks whether a fight
+// is on): answered from memory while the installed store has changed nothing since the last
+// read, as ReadInt(key) would answer it.
+class CachedStoredInt {
+ public:
+  explicit CachedStoredInt(const StoredKey& key) : key_(&key) {}
+  int32_t Read() {
+    const SettingsStore* store = StoredSettings::Current();
+    if (store == nullptr || store != store_ || store->changeCount() != seen_) {
+      value_ = StoredSettings::ReadInt(*key_);
+      store_ = store;
+      seen_ = store ? store->changeCount() : 0;
+    }
+    return value_;
+  }
+
+ private:
+  const StoredKey* key_;
+  const SettingsStore* store_ = nullptr;
+  uint64_t seen_ = 0;
+  int32_t value_ = 0;
+};
+
 }  // namespace td

@@ -223,12 +223,15 @@ TEST_F(RunnerFixture, DumpAndStoreReportTheRun) {
 TEST_F(RunnerFixture, StatsCoverTheFramesSinceThePreviousStats) {
   const auto r = Run("stats\nlaunch\nframes 5\ndrag 10 0 3\nstats\nstats\n");
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0], nlohmann::json::parse(R"({"stats":{"frames":0,"meanMs":0.0,"p95Ms":0.0,"maxMs":0.0}})"));
+  EXPECT_EQ(r[0], nlohmann::json::parse(R"({"stats":{"frames":0,"meanMs":0.0,"p95Ms":0.0,"maxMs":0.0,"updateMs":0.0}})"));
   const auto& s = r[1]["stats"];
   EXPECT_EQ(s["frames"], 5 + 5) << "a drag of 3 moves runs 5 frames";
   EXPECT_GT(s["maxMs"].get<double>(), 0.0);
   EXPECT_LE(s["meanMs"].get<double>(), s["maxMs"].get<double>());
   EXPECT_LE(s["p95Ms"].get<double>(), s["maxMs"].get<double>());
+  // Headless, nothing draws: the update is the frame's work, but for the store's commit.
+  EXPECT_GT(s["updateMs"].get<double>(), 0.0);
+  EXPECT_LE(s["updateMs"].get<double>(), s["meanMs"].get<double>() + 0.001);
   EXPECT_EQ(r[2]["stats"]["frames"], 0);
 }
 

@@ -131,5 +131,26 @@ TEST_F(StoredSettingsTest, WithoutAStoreReadsAnswerTheDefaultAndWritesAreDropped
   EXPECT_TRUE(store_->All().empty());
 }
 
+TEST_F(StoredSettingsTest, ACachedKeyFollowsEveryWriteTheStoreTakesAndAnotherStore) {
+  CachedStoredInt zone(keys::IsEnemyZone);
+  EXPECT_EQ(zone.Read(), 0);
+  StoredSettings::WriteInt(keys::IsEnemyZone, 1);
+  EXPECT_EQ(zone.Read(), 1);
+  store_->Write("IsEnemyZone", 0);  // straight into the store, as a script's store line does
+  EXPECT_EQ(zone.Read(), 0);
+  store_->Write("TotalCoins", 7);  // another key changes nothing
+  EXPECT_EQ(zone.Read(), 0);
+  store_->Write("IsEnemyZone", 5);
+  EXPECT_EQ(zone.Read(), 5);
+
+  auto other = SqliteStore::InMemory();
+  StoredSettings::Use(other.get());
+  EXPECT_EQ(zone.Read(), 0);
+  StoredSettings::Use(nullptr);
+  EXPECT_EQ(zone.Read(), 0);
+  StoredSettings::Use(store_.get());
+  EXPECT_EQ(zone.Read(), 5);
+}
+
 }  // namespace
 }  // namespace td

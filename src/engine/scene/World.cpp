@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace td {
@@ -447,11 +448,14 @@ bool World::gameHeld() const {
 
 void World::Frame(float unscaledDt) {
   ++appFrames_;
+  lastUpdateMs_ = 0;
   if (gameHeld()) {
     const float dt = std::clamp(unscaledDt, 0.0f, Time::kMaxFrameTime);
     for (FrameSystem* s : systems_) s->HeldFrame(*this, dt);
     return;
   }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begin = Clock::now();
   time_.Advance(unscaledDt);                                              // 1
   RunPendingStarts();                                                     // 2
   RunFixedSteps();                                                        // 3
@@ -461,7 +465,9 @@ void World::Frame(float unscaledDt) {
   for (FrameSystem* s : systems_) s->MoveAgents(*this, time_.deltaTime()); // 7
   RunPendingStarts();                                                     // 8
   RunLateUpdates();
+  const Clock::time_point renderBegins = Clock::now();
   for (FrameSystem* s : systems_) s->Render(*this);                       // 9
+  const Clock::duration rendering = Clock::now() - renderBegins;
   routines_.ResumeEndOfFrame();                                           // 10
   FlushDestroyed();                                                       // 11
   if (requestedScene_ >= 0) {                                             // 12
@@ -469,6 +475,7 @@ void World::Frame(float unscaledDt) {
     PerformSceneLoad(index);
   }
   for (FrameSystem* s : systems_) s->FrameEnded(*this);
+  lastUpdateMs_ = std::chrono::duration<double, std::milli>(Clock::now() - begin - rendering).count();
 }
 
 }  // namespace td

@@ -171,6 +171,9 @@ class World {
   uint64_t appFrameCount() const { return appFrames_; }
   // Scenes loaded so far (a reload of the same scene counts).
   uint64_t sceneLoadCount() const { return sceneLoads_; }
+  // Wall milliseconds the last frame spent outside the render systems (0 for a held frame):
+  // the game's own update, for the frame statistics.
+  double lastUpdateMs() const { return lastUpdateMs_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   RoutineScheduler& routines() { return routines_; }
@@ -261,6 +264,7 @@ class World {
   Time time_;
   uint64_t appFrames_ = 0;
   uint64_t sceneLoads_ = 0;
+  double lastUpdateMs_ = 0;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;
   std::vector<FrameSystem*> systems_;

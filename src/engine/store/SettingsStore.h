@@ -43,6 +43,15 @@ class SettingsStore {
 
   // Every key held, sorted by key (the scenario runner's dump prints it).
   virtual std::vector<std::pair<std::string, int32_t>> All() const = 0;
+
+  // Grows with every change of a value: a reader that saw the same count saw the same values.
+  uint64_t changeCount() const { return changes_; }
+
+ protected:
+  void Changed() { ++changes_; }
+
+ private:
+  uint64_t changes_ = 0;
 };
 
 }  // namespace td

@@ -565,6 +565,7 @@ void SqliteStore::Load(const std::vector<std::pair<std::string, int32_t>>& rows)
   for (const auto& [key, value] : rows) {
     values_.insert_or_assign(key, Entry{value, value, true, false});
   }
+  Changed();
 }
 
 std::optional<int32_t> SqliteStore::Read(std::string_view key) const {
@@ -582,6 +583,7 @@ void SqliteStore::Write(std::string_view key, int32_t value) {
   }
   Entry& entry = found->second;
   entry.value = value;
+  Changed();
   if (!entry.pending) {
     entry.pending = true;
     pending_.push_back(&*found);
