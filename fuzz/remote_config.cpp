@@ -3,18 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/http/RemoteConfig.h"
+#include "engine/remote/RemoteConfig.h"
+#include "platform/http/HttpFetcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string fault;
-  const auto values = td::RemoteConfig::Parse(std::string(reinterpret_cast<const char*>(data), size), fault);
+  const auto values = td::HttpFetcher::Parse(std::string(reinterpret_cast<const char*>(data), size), fault);
   if (!values) {
     if (fault.empty()) __builtin_trap();  // a refusal always says why
     return 0;
   }
-  td::RemoteConfig config("fuzz.json", nullptr);
+  td::RemoteConfig config("fuzz.json", nullptr, std::make_unique<td::HttpFetcher>());
   config.SetScriptedAnswer(*values);
   config.FetchAsync({}, {});
   config.Deliver(true);

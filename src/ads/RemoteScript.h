@@ -3,7 +3,7 @@
 // and the results screen read them. The game never waits for the fetch; a completion replaces
 // the stored copies, which persist across launches.
 
-#include "platform/http/RemoteConfig.h"
+#include "engine/remote/RemoteConfig.h"
 #include "engine/scene/World.h"
 
 namespace td {

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlRumble.h"
 #include "platform/detour/DetourNavigation.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/http/HttpFetcher.h"
 #include "engine/render/ParticlePool.h"
 #include "engine/render/Renderer.h"
 #include "platform/sdl/Window.h"
@@ -48,7 +49,8 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   if (settings.offline) e.device_.SetReachable(false);
   e.ads_.SetReachability([device = &e.device_] { return device->isReachable(); });
   e.remote_ = std::make_unique<RemoteConfig>(
-      settings.remoteConfig.empty() ? DefaultRemoteConfig() : settings.remoteConfig, &e.device_);
+      settings.remoteConfig.empty() ? DefaultRemoteConfig() : settings.remoteConfig, &e.device_,
+      std::make_unique<HttpFetcher>());
   e.physics_ = std::make_unique<BulletPhysics>();
   e.navigation_ = std::make_unique<DetourNavigation>();
 

@@ -20,8 +20,8 @@
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
 #include "engine/input/Input.h"
+#include "engine/remote/RemoteConfig.h"
 #include "engine/scene/GamePause.h"
-#include "platform/http/RemoteConfig.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 

@@ -4,7 +4,7 @@
 #include "app/ReplayFile.h"
 #include "app/Verbs.h"
 #include "engine/files/InputFile.h"
-#include "platform/http/RemoteConfig.h"
+#include "engine/remote/RemoteConfig.h"
 
 namespace td {
 

@@ -9,6 +9,7 @@
 
 #include "app/Verbs.h"
 #include "engine/json/JsonValue.h"
+#include "platform/http/HttpFetcher.h"
 
 namespace td {
 
@@ -135,7 +136,7 @@ bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::option
       step.dt = a[l.spec->verb == Verb::Frame ? 0 : 1].real;
       return push(ReplayStep::Type::Frames);
     case Verb::Fetched: {
-      auto values = RemoteConfig::Parse(a[0].text, fault);
+      auto values = HttpFetcher::Parse(a[0].text, fault);
       if (!values) return fault = "fetched: " + fault, false;
       out.isFetch = true;
       out.fetch.ok = true;

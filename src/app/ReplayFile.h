@@ -51,7 +51,7 @@
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "engine/input/Input.h"
-#include "platform/http/RemoteConfig.h"
+#include "engine/remote/RemoteConfig.h"
 
 namespace td {
 

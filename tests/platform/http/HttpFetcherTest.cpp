@@ -1,4 +1,4 @@
-#include "platform/http/RemoteConfig.h"
+#include "platform/http/HttpFetcher.h"
 
 #include <gtest/gtest.h>
 #include "support/LoopbackServer.h"
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/device/Device.h"
+#include "engine/remote/RemoteConfig.h"
 
 namespace td {
 namespace {
@@ -33,7 +34,7 @@ Outcome FetchOnce(RemoteConfig& config) {
 
 TEST(RemoteConfig, AFetchOverHttpIsDeliveredOnTheMainThreadAndFillsTheGetters) {
   LoopbackServer server(200, R"({"isAdsOn": false, "AdsFrequancy1": 5, "name": "spring"})");
-  RemoteConfig config(server.url(), nullptr);
+  RemoteConfig config(server.url(), nullptr, std::make_unique<HttpFetcher>());
   EXPECT_EQ(config.GetInt("AdsFrequancy1", 3), 3) << "nothing fetched yet: the default";
 
   std::thread::id deliveredOn;
@@ -63,7 +64,7 @@ TEST(RemoteConfig, AFailedFetchReportsNoCompletionLogsOneLineAndKeepsTheValues) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server(c.status, c.body);
-    RemoteConfig config(server.url(), nullptr);
+    RemoteConfig config(server.url(), nullptr, std::make_unique<HttpFetcher>());
     config.SetScriptedAnswer(RemoteValues{{"AdsFrequancy1", 2.0}});
     ASSERT_EQ(FetchOnce(config).completions, 1);  // its values must survive the failure
     config.SetScriptedAnswer(std::nullopt);
@@ -79,15 +80,15 @@ TEST(RemoteConfig, AFailedFetchReportsNoCompletionLogsOneLineAndKeepsTheValues) 
 TEST(RemoteConfig, UnreachableSourcesFailWithTheirFault) {
   Device offline;
   offline.SetReachable(false);
-  RemoteConfig noNetwork("http://127.0.0.1:9/config.json", &offline);
+  RemoteConfig noNetwork("http://127.0.0.1:9/config.json", &offline, std::make_unique<HttpFetcher>());
   EXPECT_NE(FetchOnce(noNetwork).stderrText.find("the network is unreachable"), std::string::npos);
 
-  RemoteConfig closedPort("http://127.0.0.1:9/config.json", nullptr);
+  RemoteConfig closedPort("http://127.0.0.1:9/config.json", nullptr, std::make_unique<HttpFetcher>());
   const Outcome refused = FetchOnce(closedPort);
   EXPECT_EQ(refused.completions, 0);
   EXPECT_NE(refused.stderrText.find("unreachable"), std::string::npos);
 
-  RemoteConfig missing("/nonexistent/remote-config.json", nullptr);
+  RemoteConfig missing("/nonexistent/remote-config.json", nullptr, std::make_unique<HttpFetcher>());
   EXPECT_EQ(FetchOnce(missing).stderrText,
             "troopdash: remote config from '/nonexistent/remote-config.json': does not exist\n");
 }
@@ -118,7 +119,7 @@ TEST(RemoteConfig, AServerThatMisbehavesNeverHoldsTheFramesAndFailsTheFetch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedServer server(c.behaviour);
-    RemoteConfig config(server.url(), nullptr, limits);
+    RemoteConfig config(server.url(), nullptr, std::make_unique<HttpFetcher>(), limits);
     config.SetScriptedAnswer(RemoteValues{{"AdsFrequancy1", 2.0}});
     ASSERT_EQ(FetchOnce(config).completions, 1);
     config.SetScriptedAnswer(std::nullopt);
@@ -160,7 +161,7 @@ TEST(RemoteConfig, QuittingDuringAFetchDoesNotWaitForIt) {
   test::ScriptedServer server(test::ScriptedServer::Behaviour::Silent);
   const auto start = std::chrono::steady_clock::now();
   {
-    RemoteConfig config(server.url(), nullptr);  // the default limits: seconds
+    RemoteConfig config(server.url(), nullptr, std::make_unique<HttpFetcher>());  // the default limits: seconds
     config.FetchAsync({}, {});
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the request is in flight
   }
@@ -168,7 +169,7 @@ TEST(RemoteConfig, QuittingDuringAFetchDoesNotWaitForIt) {
 }
 
 TEST(RemoteConfig, TheDefaultFileHoldsTheSixSettings) {
-  RemoteConfig config(std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json", nullptr);
+  RemoteConfig config(std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json", nullptr, std::make_unique<HttpFetcher>());
   ASSERT_EQ(FetchOnce(config).completions, 1);
   EXPECT_TRUE(config.GetBool("isAdsOn", false));
   EXPECT_TRUE(config.GetBool("isBannerOn", false));
@@ -179,7 +180,7 @@ TEST(RemoteConfig, TheDefaultFileHoldsTheSixSettings) {
 }
 
 TEST(RemoteConfig, CompletionsWaitForTheNextDelivery) {
-  RemoteConfig config(std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json", nullptr);
+  RemoteConfig config(std::string(TROOPDASH_SOURCE_DIR) + "/data/remote-config.json", nullptr, std::make_unique<HttpFetcher>());
   int completions = 0;
   config.FetchCompleted.Subscribe([&](const RemoteFetchResponse&) { ++completions; });
   config.FetchAsync({}, {});

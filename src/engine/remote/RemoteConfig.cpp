@@ -1,18 +1,12 @@
-#include "platform/http/RemoteConfig.h"
+#include "engine/remote/RemoteConfig.h"
 
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-#include <thread>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/device/Device.h"
-#include "engine/files/InputFile.h"
 
 namespace td {
 
@@ -20,23 +14,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Seconds(std::chrono::milliseconds ms) {
+}  // namespace
+
+std::string DescribeSeconds(std::chrono::milliseconds ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%g s", static_cast<double>(ms.count()) / 1000.0);
   return text;
 }
 
-}  // namespace
-
-// Shared by the fetch thread and the RemoteConfig: whichever of them goes last frees it, so an
-// abandoned thread may run on after the RemoteConfig is gone.
+// Shared by the request's completion and the RemoteConfig: whichever of them goes last frees it,
+// so an abandoned request may run on after the RemoteConfig is gone.
 struct RemoteConfig::Job {
-  std::string source;
   RemoteLimits limits;
   Clock::time_point start = Clock::now();
-  std::unique_ptr<httplib::Client> client;  // URL sources; stop() may be called from any thread
-  std::atomic<bool> abandoned{false};       // the receiving side gave up: stop reading
-  std::atomic<bool> exited{false};          // the thread is done with the client
+  std::shared_ptr<RemoteRequest> request;  // none: answered without reaching the source
+  std::atomic<bool> abandoned{false};      // the receiving side gave up: stop reading
 
   std::mutex mutex;  // guards done and outcome
   std::condition_variable settled;
@@ -59,70 +51,27 @@ struct RemoteConfig::Job {
     Stop();
   }
   void Stop() {
-    if (client && !exited) client->stop();  // shuts the socket of a request in flight
+    if (!Exited()) request->Stop();
   }
+  bool Exited() const { return !request || request->Exited(); }
 
   bool PastDeadline() const { return Clock::now() - start > limits.deadline; }
-
-  void Run() {
-    Outcome o;
-    std::string body;
-    if (IsUrl(source) ? Download(body, o.fault) : ReadInputFile(source, limits.maxBytes, body, o.fault)) {
-      if (auto values = Parse(body, o.fault)) {
-        o.ok = true;
-        o.values = std::move(*values);
-      }
-    }
-    Finish(std::move(o));
-    exited = true;
-  }
-
-  bool Download(std::string& body, std::string& fault) {
-    const size_t hostStart = source.find("://") + 3;
-    const size_t pathStart = source.find('/', hostStart);
-    const std::string path = pathStart == std::string::npos ? "/" : source.substr(pathStart);
-    int status = 0;
-    bool tooLarge = false;
-    auto result = client->Get(
-        path, httplib::Headers{},
-        [&](const httplib::Response& response) {
-          status = response.status;
-          // A redirect is followed; only the final answer's body counts.
-          body.clear();
-          const std::string announced = response.get_header_value("Content-Length");
-          if (status == 200 && !announced.empty() && std::strtoull(announced.c_str(), nullptr, 10) > limits.maxBytes)
-            return !(tooLarge = true);
-          return (status == 200 || (status > 300 && status < 400)) && !abandoned;
-        },
-        [&](const char* data, size_t length) {
-          if (body.size() + length > limits.maxBytes) return !(tooLarge = true);
-          body.append(data, length);
-          // A server that drips its answer never trips a read timeout: the deadline does.
-          return !abandoned && !PastDeadline();
-        });
-    if (result) return true;
-    if (status != 0 && status != 200) fault = "HTTP status " + std::to_string(status);
-    else if (tooLarge) fault = "the answer is larger than the limit of " + DescribeBytes(limits.maxBytes);
-    else if (PastDeadline()) fault = "no whole answer within " + Seconds(limits.deadline);
-    else if (status == 200) fault = "the answer was cut short after " + std::to_string(body.size()) + " bytes";
-    else fault = "unreachable (" + httplib::to_string(result.error()) + ")";
-    return false;
-  }
 };
 
-RemoteConfig::RemoteConfig(std::string source, const Device* device, RemoteLimits limits)
-    : source_(std::move(source)), device_(device), limits_(limits) {}
+RemoteConfig::RemoteConfig(std::string source, const Device* device, std::unique_ptr<RemoteFetcher> fetcher,
+                           RemoteLimits limits)
+    : source_(std::move(source)), device_(device), fetcher_(std::move(fetcher)), limits_(limits) {}
 
 RemoteConfig::~RemoteConfig() {
-  // Quitting never waits for the network: each thread is told to stop and finishes alone.
+  // Quitting never waits for the network: each request is told to stop and finishes alone.
   for (const auto& job : fetches_) job->Abandon("the game closed");
   for (const auto& job : abandoned_) job->Stop();
 }
 
 void RemoteConfig::StopAbandoned() {
   // A stop that came before the request had a socket stopped nothing: ask again until the
-  // thread has let go of its client.
-  std::erase_if(abandoned_, [](const std::shared_ptr<Job>& job) { return job->exited.load(); });
+  // request has let go of its connection.
+  std::erase_if(abandoned_, [](const std::shared_ptr<Job>& job) { return job->Exited(); });
   for (const auto& job : abandoned_) job->Stop();
 }
 
@@ -130,29 +79,25 @@ int RemoteConfig::inFlight() const { return static_cast<int>(fetches_.size()); }
 
 void RemoteConfig::FetchAsync(const RemoteUserAttributes&, const RemoteAppAttributes&) {
   auto job = std::make_shared<Job>();
-  job->source = source_;
   job->limits = limits_;
   if (replaying_) {
     // Answered by ReplayOutcomes with what the recorded session got; it never times out and
-    // has no thread to wait for.
+    // has no request to wait for.
     job->limits.deadline = std::chrono::hours(24 * 365);
-    job->exited = true;
   } else if (device_ && !device_->isReachable()) {
     job->Finish({false, {}, "the network is unreachable"});
   } else if (scripted_) {
     job->Finish({true, *scripted_, ""});
+  } else if (!fetcher_) {
+    job->Finish({false, {}, "this build has no way to fetch it"});
   } else {
-    if (IsUrl(source_)) {
-      const size_t hostStart = source_.find("://") + 3;
-      job->client = std::make_unique<httplib::Client>(source_.substr(0, source_.find('/', hostStart)));
-      const auto connect = std::chrono::duration_cast<std::chrono::microseconds>(limits_.connect);
-      const auto deadline = std::chrono::duration_cast<std::chrono::microseconds>(limits_.deadline);
-      job->client->set_connection_timeout(connect.count() / 1000000, connect.count() % 1000000);
-      job->client->set_read_timeout(deadline.count() / 1000000, deadline.count() % 1000000);
-      job->client->set_write_timeout(deadline.count() / 1000000, deadline.count() % 1000000);
-      job->client->set_follow_location(true);
-    }
-    std::thread([job] { job->Run(); }).detach();
+    // The completion holds the job, not this object: it may come after the game has closed.
+    job->request = fetcher_->Start(
+        source_, limits_, [job](Outcome o) { job->Finish(std::move(o)); },
+        [weak = std::weak_ptr<Job>(job)] {
+          const auto held = weak.lock();
+          return !held || held->abandoned.load();
+        });
   }
   fetches_.push_back(std::move(job));
 }
@@ -164,34 +109,14 @@ bool RemoteConfig::Settle(Job& job, bool wait) {
     const auto until = job.start + std::min(limits_.headlessHold, limits_.deadline);
     if (job.settled.wait_until(lock, until, [&job] { return job.done; })) return true;
     lock.unlock();
-    job.Abandon("no answer within " + Seconds(std::min(limits_.headlessHold, limits_.deadline)));
+    job.Abandon("no answer within " + DescribeSeconds(std::min(limits_.headlessHold, limits_.deadline)));
     return true;
   }
   if (job.done) return true;
   if (!job.PastDeadline()) return false;
   lock.unlock();
-  job.Abandon("no whole answer within " + Seconds(limits_.deadline));
+  job.Abandon("no whole answer within " + DescribeSeconds(limits_.deadline));
   return true;
-}
-
-std::optional<RemoteValues> RemoteConfig::Parse(const std::string& text, std::string& fault) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    fault = "bad JSON";
-    return std::nullopt;
-  }
-  if (!json.is_object()) {
-    fault = "not a JSON object";
-    return std::nullopt;
-  }
-  RemoteValues values;
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_boolean()) values[key] = value.get<bool>();
-    else if (value.is_number()) values[key] = value.get<double>();
-    else if (value.is_string()) values[key] = value.get<std::string>();
-    // Nested objects, arrays and nulls are no settings: the getters answer their defaults.
-  }
-  return values;
 }
 
 void RemoteConfig::InputSnapshot(World&) { Deliver(deterministic_); }
@@ -220,7 +145,7 @@ void RemoteConfig::Deliver(bool wait) {
   fetches_.erase(fetches_.begin(), fetches_.begin() + static_cast<long>(delivered));
   StopAbandoned();
   for (const auto& job : finished) {
-    if (!job->exited) abandoned_.push_back(job);
+    if (!job->Exited()) abandoned_.push_back(job);
     std::unique_lock lock(job->mutex);
     Outcome o = std::move(job->outcome);
     lock.unlock();

@@ -2,8 +2,9 @@
 // RemoteConfig: the remote configuration service.
 //
 // Implements:
-//  - a fetch from an HTTP or HTTPS URL (cpp-httplib) or from a file; the configuration is one
-//    JSON object from key to value (booleans, numbers, texts);
+//  - a fetch through the adapter given at creation (RemoteFetcher: on the desktop an HTTP or
+//    HTTPS URL, or a file); the configuration is one JSON object from key to value (booleans,
+//    numbers, texts);
 //  - the fetch runs off the main thread; its completion is delivered on the main thread at the
 //    input step of a frame, and only then do the getters answer the fetched values;
 //  - limits on every fetch (RemoteLimits): a connect timeout, a total deadline for the whole
@@ -22,30 +23,25 @@
 //  - targeting: the user and app attribute records are accepted and ignored.
 //
 // The frame thread never waits for the network. A fetch past its deadline is abandoned: its
-// thread is told to stop and left to finish on its own, so neither a frame nor quitting waits
+// request is told to stop and left to finish on its own, so neither a frame nor quitting waits
 // for it. Deterministic mode (headless runs): a fetch started during a frame completes at the
-// next input step, waiting for the fetch thread if it must, so a scripted run repeats exactly;
-// that wait ends at the headless hold, after which the fetch counts as failed.
+// next input step, waiting for the fetch if it must, so a scripted run repeats exactly; that
+// wait ends at the headless hold, after which the fetch counts as failed.
 
-#include <chrono>
-#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #include "engine/ads/Event.h"
+#include "engine/remote/RemoteFetcher.h"
 #include "engine/scene/World.h"
 
 namespace td {
 
 class Device;
-
-using RemoteValue = std::variant<bool, double, std::string>;
-using RemoteValues = std::map<std::string, RemoteValue, std::less<>>;
 
 struct RemoteUserAttributes {};
 struct RemoteAppAttributes {};
@@ -54,18 +50,13 @@ struct RemoteFetchResponse {
   std::string source;
 };
 
-struct RemoteLimits {
-  std::chrono::milliseconds connect{1000};   // to open the connection
-  std::chrono::milliseconds deadline{3000};  // for the whole fetch, from its start
-  std::chrono::milliseconds headlessHold{1000};  // longest a deterministic frame waits
-  std::size_t maxBytes = 64 * 1024;          // of the document
-};
-
 class RemoteConfig final : public FrameSystem {
  public:
-  // `source`: an http:// or https:// URL, else a file path. `device` (may be null) answers
-  // whether the network is reachable; an unreachable network fails every fetch.
-  RemoteConfig(std::string source, const Device* device, RemoteLimits limits = {});
+  // `source`: an http:// or https:// URL, else a file path, read through `fetcher`. `device`
+  // (may be null) answers whether the network is reachable; an unreachable network fails every
+  // fetch.
+  RemoteConfig(std::string source, const Device* device, std::unique_ptr<RemoteFetcher> fetcher,
+               RemoteLimits limits = {});
   ~RemoteConfig() override;  // abandons fetches still running, never waits for them
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
@@ -88,11 +79,7 @@ class RemoteConfig final : public FrameSystem {
   int inFlight() const;
 
   // What one fetch came to when it was delivered.
-  struct Outcome {
-    bool ok = false;
-    RemoteValues values;
-    std::string fault;
-  };
+  using Outcome = RemoteOutcome;
   // Every delivered fetch, in delivery order (a recording listens here).
   void SetDeliveryListener(std::function<void(const Outcome&)> listener) { listener_ = std::move(listener); }
   // Replays: from now on no fetch reaches the source or waits; the fetches started are completed,
@@ -110,21 +97,19 @@ class RemoteConfig final : public FrameSystem {
   // An http:// or https:// source; anything else is a file.
   static bool IsUrl(std::string_view source) { return source.starts_with("http://") || source.starts_with("https://"); }
 
-  // Parses one configuration; on a fault, returns nothing and says why in `fault`.
-  static std::optional<RemoteValues> Parse(const std::string& json, std::string& fault);
-
  private:
-  struct Job;  // one fetch, shared by its thread and this object (RemoteConfig.cpp)
+  struct Job;  // one fetch, shared by its request and this object (RemoteConfig.cpp)
 
   // The fetch's outcome once it has one; abandons it past its deadline (or, with `wait`, past
   // the headless hold) and answers the failure.
   bool Settle(Job& job, bool wait);
-  // Repeats the stop of abandoned fetches whose threads still hold their connection.
+  // Repeats the stop of abandoned fetches whose requests still hold their connection.
   void StopAbandoned();
   const RemoteValue* Find(std::string_view key) const;
 
   std::string source_;
   const Device* device_;
+  std::unique_ptr<RemoteFetcher> fetcher_;
   RemoteLimits limits_;
   RemoteValues values_;
   std::optional<RemoteValues> scripted_;
@@ -133,7 +118,7 @@ class RemoteConfig final : public FrameSystem {
   std::vector<Outcome> replayed_;  // for the next delivery
   std::function<void(const Outcome&)> listener_;
   std::vector<std::shared_ptr<Job>> fetches_;    // in start order
-  std::vector<std::shared_ptr<Job>> abandoned_;  // settled, their threads still running
+  std::vector<std::shared_ptr<Job>> abandoned_;  // settled, their requests still running
 };
 
 }  // namespace td
