@@ -16,7 +16,7 @@
 #include "RunStart.h"
 #include "app/Engine.h"
 #include "content/Scenes.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "platform/detour/DetourNavigation.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"

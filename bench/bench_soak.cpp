@@ -22,7 +22,7 @@
 #include <string>
 
 #include "app/LevelCheck.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TROOPDASH_ASAN 1

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "level/TrackPlan.h"
 
 namespace {

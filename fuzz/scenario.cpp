@@ -13,7 +13,7 @@
 #include "app/Engine.h"
 #include "app/ScenarioRunner.h"
 #include "content/Scenes.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "platform/sqlite/SqliteStore.h"
 
 namespace {

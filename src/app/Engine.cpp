@@ -9,7 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/Recorder.h"
 #include "content/Scenes.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "engine/audio/Audio.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRumble.h"

@@ -12,7 +12,7 @@
 #include "crowd/Move.h"
 #include "level/Data.h"
 #include "level/LevelGenerator1.h"
-#include "engine/json/JsonValue.h"
+#include "platform/json/JsonText.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 

@@ -11,9 +11,9 @@
 #include "app/Engine.h"
 #include "app/ReplayFile.h"
 #include "app/ScenarioRunner.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "engine/files/InputFile.h"
-#include "engine/json/JsonValue.h"
+#include "platform/json/JsonText.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 

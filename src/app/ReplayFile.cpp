@@ -8,7 +8,7 @@
 #include <istream>
 
 #include "app/Verbs.h"
-#include "engine/json/JsonValue.h"
+#include "platform/json/JsonText.h"
 #include "platform/http/HttpFetcher.h"
 
 namespace td {

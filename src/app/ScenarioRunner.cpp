@@ -12,7 +12,7 @@
 
 #include "app/Engine.h"
 #include "app/Verbs.h"
-#include "engine/json/JsonValue.h"
+#include "platform/json/JsonText.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

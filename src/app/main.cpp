@@ -20,7 +20,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/Verbs.h"
 #include "content/Scenes.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "engine/store/DataDir.h"

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "state/SceneIndex.h"
+
 namespace td {
 
 class World;
@@ -16,10 +18,6 @@ struct LevelSetup {
   std::shared_ptr<const Data> table;
   std::optional<int> level;
 };
-
-inline constexpr int kBootScene = 0;
-inline constexpr int kLevelScene = 1;
-inline constexpr int kSandboxScene = 2;
 
 void RegisterScenes(World& world, LevelSetup setup);
 

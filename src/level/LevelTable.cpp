@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "level/TrackPlan.h"
-#include "engine/files/InputFile.h"
 #include "engine/json/JsonValue.h"
 #include "engine/store/DataDir.h"
 
@@ -237,17 +236,7 @@ LevelTableLoad FromJson(const JsonParseResult& parsed, const std::string& name) 
 
 }  // namespace
 
-LevelTableLoad LoadLevelTable(const std::string& path) {
-  std::string text, fault;
-  if (!ReadInputFile(path, kMaxLevelTableBytes, text, fault)) return {nullptr, path + ": " + fault};
-  return ParseLevelTable(text, path);
-}
-
-LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name) {
-  if (text.size() > kMaxLevelTableBytes)
-    return {nullptr, name + ": is too large (" + std::to_string(text.size()) + " bytes; the limit is " + DescribeBytes(kMaxLevelTableBytes) + ")"};
-  return FromJson(ParseJson(text), name);
-}
+LevelTableLoad ReadLevelTable(const JsonParseResult& parsed, const std::string& name) { return FromJson(parsed, name); }
 
 std::string CheckLevelTable(const Data& table) {
   auto f = CheckTable(table);

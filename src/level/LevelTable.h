@@ -24,6 +24,8 @@
 
 namespace td {
 
+struct JsonParseResult;
+
 inline constexpr int kMinLevelRecords = 40;
 inline constexpr int32_t kMaxSlots = 200;              // yolSayisi: about ten minutes of running
 inline constexpr int32_t kMaxOperand = 1000;           // Toplama / Çıkarma / Bölme operands: members a gate adds, takes or divides by
@@ -38,9 +40,9 @@ struct LevelTableLoad {
   explicit operator bool() const { return table != nullptr; }
 };
 
-LevelTableLoad LoadLevelTable(const std::string& path);
-// The same checks on text already in memory; `name` stands for the file in the error line.
-LevelTableLoad ParseLevelTable(const std::string& text, const std::string& name);
+// The checks on a table as its JSON text was read (app/LevelTableFile.h reads the file);
+// `name` stands for the file in the error line.
+LevelTableLoad ReadLevelTable(const JsonParseResult& parsed, const std::string& name);
 // The checks on a table built in code (the loader runs them after reading); "" when sound.
 std::string CheckLevelTable(const Data& table);
 

@@ -4,7 +4,6 @@
 
 #include "ads/BannerAds.h"
 #include "ads/RewardedAds.h"
-#include "content/Scenes.h"
 #include "crowd/Player.h"
 #include "crowd/Crowd.h"
 #include "crowd/GameStart.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "runend/GameOver.h"
 #include "state/LevelCycle.h"
+#include "state/SceneIndex.h"
 #include "state/StoredSettings.h"
 
 namespace td {

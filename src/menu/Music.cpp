@@ -1,6 +1,6 @@
 #include "menu/Music.h"
 
-#include "content/Scenes.h"
+#include "state/SceneIndex.h"
 #include "state/StoredSettings.h"
 
 namespace td {

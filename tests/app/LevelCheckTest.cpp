@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "level/Data.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 
 namespace td {
 namespace {

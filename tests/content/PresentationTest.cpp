@@ -14,7 +14,7 @@
 #include "content/Presentation.h"
 #include "content/Scenes.h"
 #include "crowd/GameStart.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/ParticlePool.h"

@@ -1,4 +1,4 @@
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
 #include "level/LevelGenerator1.h"
-#include "level/LevelTable.h"
+#include "app/LevelTableFile.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 

@@ -1,15 +1,9 @@
 #pragma once
-// A JSON document in our own plain types, so game code reads data files and writes its reports
-// without seeing the parser.
-//
-// Implements: reading a string into a tree of values; objects keep the order of their members
-// (an error message can then point at "the 3rd record" the way an author counts); numbers
-// remember whether they were written as whole numbers; building a tree and writing it on one
-// line, members in the order they were set, a whole number without a fraction and a floating
-// one always with one (0.0, 0.3).
-// Leaves out: comments and trailing commas (rejected as the standard says), and
-// lists and objects nested deeper than kMaxJsonDepth (refused: no data file of ours needs more
-// than a handful of levels, and a deep tree is costly to take apart).
+// A JSON document in our own plain types, so game code reads data files and builds its reports
+// without seeing the parser. Reading text into a tree and writing a tree on one line are the
+// adapter's (platform/json/JsonText.h): objects keep the order of their members (an error
+// message can then point at "the 3rd record" the way an author counts), and numbers remember
+// whether they were written as whole numbers.
 
 #include <cstdint>
 #include <optional>
@@ -71,15 +65,10 @@ struct JsonParseResult {
   std::string error;  // without the file name: "parse error at line 3, column 7: ..."
 };
 
-JsonParseResult ParseJson(std::string_view text);
-
 // What writing does with a string that is not UTF-8.
 enum class JsonBadUtf8 {
   Throw,    // a std::exception: only text we read as JSON, or wrote ourselves, is written
   Replace,  // each bad byte becomes U+FFFD, so a report stays one line of valid JSON
 };
-
-// One line, no spaces, characters beyond ASCII as they are.
-std::string WriteJson(const JsonValue& value, JsonBadUtf8 bad = JsonBadUtf8::Throw);
 
 }  // namespace td

@@ -1,4 +1,4 @@
-#include "engine/json/JsonValue.h"
+#include "platform/json/JsonText.h"
 
 #include <gtest/gtest.h>
 
