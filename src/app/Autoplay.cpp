@@ -35,7 +35,6 @@ constexpr float kRoadEdge = 3.0f;         // where the outermost members run
 constexpr float kMemberHeight = 1.1f;     // a volume higher above the road passes over heads
 constexpr float kMemberRadius = 0.2f;
 constexpr float kPredictFor = 0.8f;       // seconds: how far ahead a volume's motion is extended
-constexpr size_t kMaxLookedPairs = 6;
 constexpr float kCrossingTime = 0.5f;     // seconds to swipe the crowd from one edge to the other
 
 // The troop count after a gate, as the leader's arithmetic would leave it.
@@ -128,6 +127,8 @@ bool Autoplay::Follow(World& world) {
   plan_.move = origin->GetComponent<Move>();
   running_ = pressedGo_ = false;
   panelFrames_ = 0;
+  nextLook_ = actAt_ = 0;
+  seenTarget_ = aimedTarget_ = 0;
   return true;
 }
 
@@ -205,7 +206,7 @@ float Autoplay::GateTargetX(float originX, float originZ, int troops, float& gat
     }
   std::vector<const GatePair*> ahead;
   for (const GatePair& pair : plan_.pairs)
-    if (pair.z > originZ + 0.3f && (ahead.empty() || pair.z < fightZ) && ahead.size() < kMaxLookedPairs)
+    if (pair.z > originZ + 0.3f && (ahead.empty() || pair.z < fightZ) && ahead.size() < std::max<size_t>(1, style_.lookedPairs))
       ahead.push_back(&pair);
   gateZ = std::numeric_limits<float>::max();
   if (ahead.empty() || ahead.front()->z > originZ + kLookAhead) return originX;
@@ -293,6 +294,46 @@ Autoplay::Span Autoplay::Measure(const Transform& origin) {
   return span;
 }
 
+// Each look at the track is acted on when the next one is taken, one reaction time later; the
+// finger then heads for that look's lane, missed by the aim error.
+float Autoplay::HandTarget(float seen, double now) {
+  if (now < nextLook_) return aimedTarget_;
+  const float aim = std::clamp(Normal(), -2.5f, 2.5f) * style_.aimError;
+  aimedTarget_ = std::clamp(seenTarget_ + aim, -kLaneLimit, kLaneLimit);
+  seenTarget_ = seen;
+  nextLook_ = now + style_.reactionSeconds * (0.5f + hand_.Value());
+  return aimedTarget_;
+}
+
+// Near enough a standard normal draw, from sums alone so that every platform draws the same:
+// twelve uniform draws less 6.
+float Autoplay::Normal() {
+  float sum = -6;
+  for (int k = 0; k < 12; ++k) sum += hand_.Value();
+  return sum;
+}
+
+std::optional<AutoplayStyle> PlayerStyle(std::string_view name, uint64_t seed) {
+  AutoplayStyle style;
+  style.seed = seed;
+  if (name == "expert") return style;
+  style.lookedPairs = 1;
+  if (name == "greedy") return style;
+  // Reaction times of players on touch screens and the spread of where a thumb lands, at a
+  // swipe's scale: see the README.
+  if (name == "average") {
+    style.reactionSeconds = 0.25f;
+    style.aimError = 0.5f;
+    return style;
+  }
+  if (name == "novice") {
+    style.reactionSeconds = 0.4f;
+    style.aimError = 1.0f;
+    return style;
+  }
+  return std::nullopt;
+}
+
 bool Autoplay::BuyIfAffordable(World& world, Input& input, const StoredKey& level, const StoredKey& price,
                                const char* button) {
   const int coins = StoredSettings::ReadInt(keys::TotalCoins);
@@ -321,7 +362,8 @@ void Autoplay::Steer(World& world, Input& input) {
   const Span crowd = Measure(origin->transform());
   float gateZ = 0;
   const float wanted = GateTargetX(p.x, p.z, troops, gateZ);
-  const float target = LaneX(wanted, p.x, p.z, crowd, std::max(1.0f, move->runSpeed), gateZ);
+  float target = LaneX(wanted, p.x, p.z, crowd, std::max(1.0f, move->runSpeed), gateZ);
+  if (style_.reactionSeconds > 0 || style_.aimError > 0) target = HandTarget(target, world.time().time());
   const float dx = std::clamp((target - p.x) * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
   if (!fingerDown_ || finger_.x + dx < 40 || finger_.x + dx > Canvas::kReferenceWidth - 40) {
     // Put the finger down again in the middle of the swipe band.

@@ -8,9 +8,12 @@
 // level scene, when the track has been built, and kept as weak references.
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "engine/device/Random.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/Ref.h"
 #include "state/StoredKeys.h"
@@ -28,13 +31,26 @@ class World;
 struct AutoplayStyle {
   bool steer = true;        // false: the crowd runs straight on from where it starts
   bool buyUpgrades = true;  // false: the coins are never spent
+  size_t lookedPairs = 6;   // gate pairs weighed together before the next fight
+  // A person's hand: each look at the track is acted on a reaction time later, and the finger
+  // aims at the lane it wants give or take the aim error. Both are drawn afresh at every look,
+  // from the bot's own random source (seeded by `seed`), around these means.
+  float reactionSeconds = 0;
+  float aimError = 0;  // units across the road, the spread of a normal distribution
+  uint64_t seed = 0;
 };
+
+// The checker's players, by name: "expert" weighs six gate pairs and reacts at once,
+// "greedy" dodges as well but takes the gate that gives more now, "average" and "novice" look
+// at the next pair only and play with a person's reaction and aim. Null for another name.
+std::optional<AutoplayStyle> PlayerStyle(std::string_view name, uint64_t seed);
+inline constexpr const char* kPlayerNames[] = {"expert", "average", "novice", "greedy"};
 
 class Autoplay {
  public:
   // Progress lines ("level 3 finished with 41 troops: +52 coins") go to `progress`; nullptr
   // keeps the bot quiet.
-  explicit Autoplay(std::FILE* progress, AutoplayStyle style = {}) : progress_(progress), style_(style) {}
+  explicit Autoplay(std::FILE* progress, AutoplayStyle style = {}) : progress_(progress), style_(style), hand_(style.seed) {}
 
   // Call once before every frame.
   void Step(World& world, Input& input);
@@ -89,6 +105,9 @@ class Autoplay {
   float GateTargetX(float originX, float originZ, int troops, float& gateZ) const;
   float LaneX(float wantedX, float originX, float originZ, const Span& crowd, float speed, float beforeZ) const;
   static Span Measure(const Transform& origin);
+  // Where a person's finger heads for: the lane seen a reaction time ago, aimed roughly.
+  float HandTarget(float seen, double now);
+  float Normal();
 
   std::FILE* progress_;
   AutoplayStyle style_;
@@ -102,6 +121,10 @@ class Autoplay {
   int runsEnded_ = 0;
   int lastPlayCount_ = -1;
   double lastTime_ = 0;  // the session clock: a float loses the frame time within the hour
+  Random hand_;
+  double nextLook_ = 0;                       // when the person looks at the track again
+  double actAt_ = 0;                          // when the finger acts on the look in hand
+  float seenTarget_ = 0, aimedTarget_ = 0;    // what that look wants, and where the finger heads
 };
 
 }  // namespace td

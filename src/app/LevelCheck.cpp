@@ -194,7 +194,9 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
   engine->device().SetReachable(true);
   engine->ads().SetAutoClose(true);
   const bool fixed = settings.troopLevel.has_value();
-  AutoplayStyle style;
+  std::optional<AutoplayStyle> played = PlayerStyle(settings.player, settings.seed);
+  if (!played) return results;
+  AutoplayStyle style = *played;
   style.steer = !settings.careless;
   style.buyUpgrades = !settings.careless && !fixed;
   engine->EnableAutoplay(nullptr, style);
@@ -218,6 +220,7 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
       if (!checker.AwaitNewScene()) break;  // the bot retries
     }
     results.push_back(ToResult(level, attempt, tried));
+    results.back().player = settings.player;
     if (progress) progress(results.back(), total);
     if (level + 1 == total) break;
     if (!fixed && attempt.outcome == LevelCheckResult::Outcome::Won) {
@@ -232,6 +235,7 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
 
 std::string ResultJson(const LevelCheckResult& r) {
   JsonValue j = JsonValue::Object();
+  j.Set("player", JsonValue::String(r.player));
   j.Set("level", JsonValue::Integer(r.level));
   j.Set("result", JsonValue::String(OutcomeName(r.outcome)));
   j.Set("seconds", JsonValue::Float(std::round(r.seconds * 10) / 10));
@@ -247,6 +251,7 @@ std::string SummaryJson(const std::vector<LevelCheckResult>& results) {
     return std::count_if(results.begin(), results.end(), [o](const LevelCheckResult& r) { return r.outcome == o; });
   };
   JsonValue s = JsonValue::Object();
+  if (!results.empty()) s.Set("player", JsonValue::String(results.front().player));
   s.Set("levels", JsonValue::Integer(static_cast<int64_t>(results.size())));
   s.Set("won", JsonValue::Integer(count(LevelCheckResult::Outcome::Won)));
   s.Set("failed", JsonValue::Integer(count(LevelCheckResult::Outcome::Failed)));
@@ -256,68 +261,79 @@ std::string SummaryJson(const std::vector<LevelCheckResult>& results) {
   return WriteJson(j);
 }
 
-std::string LevelChartSvg(const std::vector<LevelCheckResult>& results) {
-  const int n = std::max<int>(1, static_cast<int>(results.size()));
+std::string LevelChartSvg(const std::vector<LevelCheckRun>& runs) {
+  static constexpr const char* kColours[] = {"#2a6fb0", "#3a9a4a", "#c08a00", "#8a4ab0"};
+  const int players = std::max<int>(1, static_cast<int>(runs.size()));
+  size_t records = 1;
   int maxTroops = 10;
   double maxSeconds = 30;
-  for (const LevelCheckResult& r : results) {
-    maxTroops = std::max(maxTroops, r.troops);
-    maxSeconds = std::max(maxSeconds, r.seconds);
+  for (const LevelCheckRun& run : runs) {
+    records = std::max(records, run.results.size());
+    for (const LevelCheckResult& r : run.results) {
+      maxTroops = std::max(maxTroops, r.troops);
+      maxSeconds = std::max(maxSeconds, r.seconds);
+    }
   }
+  const int n = static_cast<int>(records);
   // Round the axes up to steps a reader can take in at a glance.
   const int troopStep = maxTroops <= 50 ? 10 : maxTroops <= 200 ? 50 : maxTroops <= 1000 ? 200 : 1000;
   maxTroops = (maxTroops + troopStep - 1) / troopStep * troopStep;
   maxSeconds = std::ceil(maxSeconds / 15) * 15;
-  const double left = 60, right = 60, top = 50, bottom = 60, plotH = 300;
-  const double slot = 22, plotW = slot * n, width = left + plotW + right, height = top + plotH + bottom;
+  const double left = 60, right = 60, top = 70, bottom = 60, plotH = 300;
+  const double bar = players == 1 ? 16 : 6, slot = bar * players + 6, plotW = slot * n, width = left + plotW + right,
+               height = top + plotH + bottom;
   char buf[512];
   std::string svg;
   auto add = [&svg, &buf](int written) { svg.append(buf, static_cast<size_t>(std::max(0, written))); };
   add(std::snprintf(buf, sizeof buf,
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" font-size=\"11\">\n"
                     "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
-                    "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Levels as the bot played them: troops at the finish (bars), run length (line)</text>\n",
+                    "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Levels as the bot's players played them: troops at the finish (bars), run length (lines)</text>\n",
                     width, height, left));
+  for (int p = 0; p < static_cast<int>(runs.size()); ++p)
+    add(std::snprintf(buf, sizeof buf, "<rect x=\"%.0f\" y=\"36\" width=\"12\" height=\"12\" fill=\"%s\"/><text x=\"%.0f\" y=\"46\">%s</text>\n",
+                      left + 110.0 * p, kColours[p % 4], left + 110.0 * p + 16, runs[static_cast<size_t>(p)].player.c_str()));
   const double baseY = top + plotH;
   for (int t = 0; t <= maxTroops; t += troopStep) {
     const double y = baseY - plotH * t / maxTroops;
     add(std::snprintf(buf, sizeof buf,
                       "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
-                      "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2a6fb0\">%d</text>\n",
+                      "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%d</text>\n",
                       left, y, left + plotW, y, left - 6, y + 4, t));
   }
   for (double s = 0; s <= maxSeconds; s += 15) {
     const double y = baseY - plotH * s / maxSeconds;
-    add(std::snprintf(buf, sizeof buf, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#c06000\">%.0f s</text>\n", left + plotW + 6, y + 4, s));
+    add(std::snprintf(buf, sizeof buf, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#777\">%.0f s</text>\n", left + plotW + 6, y + 4, s));
   }
   add(std::snprintf(buf, sizeof buf,
-                    "<text x=\"14\" y=\"%.0f\" fill=\"#2a6fb0\" transform=\"rotate(-90 14 %.0f)\">troops at the finish</text>\n"
+                    "<text x=\"14\" y=\"%.0f\" transform=\"rotate(-90 14 %.0f)\">troops at the finish</text>\n"
                     "<text x=\"%.0f\" y=\"%.0f\">record</text>\n",
                     top + plotH / 2 + 50, top + plotH / 2 + 50, left + plotW / 2 - 20, height - 12));
-  std::string line;
-  for (int i = 0; i < static_cast<int>(results.size()); ++i) {
-    const LevelCheckResult& r = results[static_cast<size_t>(i)];
-    const double x = left + slot * i;
-    const bool won = r.outcome == LevelCheckResult::Outcome::Won;
-    if (won) {
-      const double h = plotH * r.troops / maxTroops;
-      add(std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#2a6fb0\"><title>record %d: %d troops</title></rect>\n",
-                        x + 3, baseY - h, slot - 6, h, r.level, r.troops));
-    } else {
-      // A lost record: a red mark at the base, named after what took the last members.
-      add(std::snprintf(buf, sizeof buf,
-                        "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c00\" font-size=\"14\" text-anchor=\"middle\">&#x2716;</text>"
-                        "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c00\" font-size=\"9\" transform=\"rotate(-90 %.1f %.1f)\">%s %s</text>\n",
-                        x + slot / 2, baseY - 4, x + slot / 2 + 3, baseY - 20, x + slot / 2 + 3, baseY - 20,
-                        OutcomeName(r.outcome), r.failedAt.c_str()));
+  for (int i = 0; i < n; i += 5)
+    add(std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%d</text>\n", left + slot * i + slot / 2, baseY + 16, i));
+  for (int p = 0; p < static_cast<int>(runs.size()); ++p) {
+    const LevelCheckRun& run = runs[static_cast<size_t>(p)];
+    const char* colour = kColours[p % 4];
+    std::string line;
+    for (const LevelCheckResult& r : run.results) {
+      const double x = left + slot * r.level + 3 + bar * p;
+      if (r.outcome == LevelCheckResult::Outcome::Won) {
+        const double h = plotH * r.troops / maxTroops;
+        add(std::snprintf(buf, sizeof buf,
+                          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"%s\"><title>%s, record %d: %d troops</title></rect>\n",
+                          x, baseY - h, bar, h, colour, run.player.c_str(), r.level, r.troops));
+      } else {
+        // A lost record: a red mark under the player's bar, named after what took the last members.
+        add(std::snprintf(buf, sizeof buf,
+                          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"8\" fill=\"#c00\"><title>%s, record %d: %s %s</title></rect>\n",
+                          x, baseY - 8, bar, run.player.c_str(), r.level, OutcomeName(r.outcome), r.failedAt.c_str()));
+      }
+      std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", line.empty() ? "" : " ", x + bar / 2, baseY - plotH * r.seconds / maxSeconds);
+      line += buf;
     }
-    if (r.level % 5 == 0)
-      add(std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%d</text>\n", x + slot / 2, baseY + 16, r.level));
-    std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", line.empty() ? "" : " ", x + slot / 2, baseY - plotH * r.seconds / maxSeconds);
-    line += buf;
+    svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-opacity=\"0.6\" stroke-width=\"1.5\" points=\"" + line + "\"/>\n";
   }
   add(std::snprintf(buf, sizeof buf, "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#444\"/>\n", left, baseY, left + plotW, baseY));
-  svg += "<polyline fill=\"none\" stroke=\"#c06000\" stroke-width=\"2\" points=\"" + line + "\"/>\n";
   svg += "</svg>\n";
   return svg;
 }

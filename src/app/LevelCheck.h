@@ -23,6 +23,7 @@ struct LevelCheckSettings {
   std::optional<int> troopLevel;
   uint64_t seed = 0;
   bool careless = false;  // the bot neither steers nor buys upgrades
+  std::string player = "expert";  // one of the bot's players (PlayerStyle)
 };
 
 struct LevelCheckResult {
@@ -35,6 +36,13 @@ struct LevelCheckResult {
   int troopLevel = 1;  // at the run's start
   std::string failedAt;  // obstacle kind, "Enemy", "Tower", ... or "Fall"; empty when won
   int tries = 0;
+  std::string player;
+};
+
+// One player's results over the table.
+struct LevelCheckRun {
+  std::string player;
+  std::vector<LevelCheckResult> results;
 };
 
 // `progress` is told about every record once its outcome is final.
@@ -44,7 +52,7 @@ std::vector<LevelCheckResult> CheckLevels(const LevelCheckSettings& settings,
 std::string ResultJson(const LevelCheckResult& result);
 std::string SummaryJson(const std::vector<LevelCheckResult>& results);
 // A picture for designers: per record, troops at the finish (or where the crowd was lost) and
-// the run's length.
-std::string LevelChartSvg(const std::vector<LevelCheckResult>& results);
+// the run's length, for each player side by side.
+std::string LevelChartSvg(const std::vector<LevelCheckRun>& runs);
 
 }  // namespace td

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 
+#include "app/Autoplay.h"
 #include "app/ReplayFile.h"
 #include "app/Verbs.h"
 #include "engine/files/InputFile.h"
@@ -63,6 +64,16 @@ std::string Apply(const VerbSpec& spec, const VerbValue& v, Options& options) {
     case Verb::RemoteSource: options.remoteConfig = text; break;
     case Verb::Script: options.script = text; break;
     case Verb::Levels: options.levels = text; break;
+    case Verb::Player:
+      options.players.clear();
+      for (size_t from = 0; from <= text.size();) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        const std::string name = text.substr(from, comma - from);
+        if (!PlayerStyle(name, 0)) return "--player '" + name + "' is none of expert, average, novice, greedy";
+        options.players.push_back(name);
+        from = comma + 1;
+      }
+      break;
     case Verb::Chart:
       if (!text.ends_with(".svg")) return "--chart writes an SVG file: '" + text + "' does not end in .svg";
       options.chart = text;
@@ -126,8 +137,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
-  if (!options.checkLevels && (options.troopLevel || !options.chart.empty() || options.careless))
-    return bad(std::string(options.troopLevel ? "--troop-level" : options.careless ? "--careless" : "--chart") +
+  if (!options.checkLevels && (options.troopLevel || !options.chart.empty() || options.careless || !options.players.empty()))
+    return bad(std::string(options.troopLevel ? "--troop-level" : options.careless ? "--careless" : !options.players.empty() ? "--player" : "--chart") +
                " goes with --check-levels");
   if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level || !options.record.empty()))
     return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot, --level and --record");

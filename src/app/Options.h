@@ -32,6 +32,7 @@ struct Options {
   std::optional<int> troopLevel;  // --check-levels: every record at this troop level
   std::string chart;            // --check-levels: an SVG chart of the outcomes
   bool careless = false;        // --check-levels: the bot neither steers nor buys upgrades
+  std::vector<std::string> players;  // --check-levels: who plays, in turn (none: the expert)
   std::string record;           // write the session down as a replay file
   std::string replay;           // play a replay file back
   bool window = false;          // --replay or --autoplay in a window

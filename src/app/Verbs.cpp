@@ -141,8 +141,11 @@ const std::vector<VerbSpec>& VerbTable() {
       {kOption, Verb::TroopLevel, "--troop-level", {{ArgKind::Int, "a troop level from 1 to 1000", 1, nullptr, kMaxCheckTroopLevel}},
        "--troop-level K", "with --check-levels: every record once at troop level K, without upgrades"},
       {kOption, Verb::Careless, "--careless", {}, "--careless", "with --check-levels: the bot neither steers nor buys upgrades"},
+      {kOption, Verb::Player, "--player", {kFile}, "--player P[,P...]",
+       "with --check-levels: who plays, expert (the default), average, novice or greedy; several, comma-separated, play "
+       "one after the other"},
       {kOption, Verb::Chart, "--chart", {kFile}, "--chart FILE.svg",
-       "with --check-levels: also draw troops at the finish and run length per record"},
+       "with --check-levels: also draw troops at the finish and run length per record, the players side by side"},
       {kOption, Verb::Record, "--record", {kFile}, "--record FILE",
        "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
       {kOption, Verb::Replay, "--replay", {kFile}, "--replay FILE",

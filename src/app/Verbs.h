@@ -37,7 +37,7 @@ enum class Verb : uint8_t {
   // replays: the header
   Format, Version, Args, Levels, Seed, Level, RemoteSource, Saved,
   // options only
-  Help, ShowVersion, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Chart,
+  Help, ShowVersion, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Player, Chart,
   Record, Replay, InWindow,
 };
 

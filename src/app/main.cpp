@@ -81,8 +81,8 @@ void CheckProgress(const td::LevelCheckResult& r, int total) {
   const char* outcome = r.outcome == td::LevelCheckResult::Outcome::Won      ? "won"
                         : r.outcome == td::LevelCheckResult::Outcome::Failed ? "failed"
                                                                              : "unfinished";
-  std::fprintf(stderr, "troopdash: check-levels [%s] %d/%d: record %d %s in %.1f s with %d troops (troop level %d, %d tr%s)%s%s\n",
-               bar.c_str(), done, total, r.level, outcome, r.seconds, r.troops, r.troopLevel, r.tries,
+  std::fprintf(stderr, "troopdash: check-levels %s [%s] %d/%d: record %d %s in %.1f s with %d troops (troop level %d, %d tr%s)%s%s\n",
+               r.player.c_str(), bar.c_str(), done, total, r.level, outcome, r.seconds, r.troops, r.troopLevel, r.tries,
                r.tries == 1 ? "y" : "ies", r.failedAt.empty() ? "" : ", lost at ", r.failedAt.c_str());
   std::fflush(stderr);
 }
@@ -99,24 +99,30 @@ int RunLevelCheck(const td::Options& options, std::shared_ptr<const td::Data> ta
     std::fprintf(stderr, "troopdash: --chart: cannot write '%s'\n", options.chart.c_str());
     return 2;
   }
-  const auto results = td::CheckLevels(settings, [](const td::LevelCheckResult& r, int total) {
-    std::printf("%s\n", td::ResultJson(r).c_str());
+  std::vector<td::LevelCheckRun> runs;
+  bool allWon = true;
+  for (const std::string& player : options.players.empty() ? std::vector<std::string>{"expert"} : options.players) {
+    settings.player = player;
+    auto results = td::CheckLevels(settings, [](const td::LevelCheckResult& r, int total) {
+      std::printf("%s\n", td::ResultJson(r).c_str());
+      std::fflush(stdout);
+      CheckProgress(r, total);
+    });
+    std::printf("%s\n", td::SummaryJson(results).c_str());
     std::fflush(stdout);
-    CheckProgress(r, total);
-  });
-  std::printf("%s\n", td::SummaryJson(results).c_str());
-  std::fflush(stdout);
+    allWon = allWon && !results.empty() && std::all_of(results.begin(), results.end(), [](const td::LevelCheckResult& r) {
+      return r.outcome == td::LevelCheckResult::Outcome::Won;
+    });
+    runs.push_back({player, std::move(results)});
+  }
   if (file) {
-    const std::string svg = td::LevelChartSvg(results);
+    const std::string svg = td::LevelChartSvg(runs);
     if (std::fwrite(svg.data(), 1, svg.size(), file) != svg.size() || std::fclose(file) != 0) {
       std::fprintf(stderr, "troopdash: --chart: cannot write '%s'\n", options.chart.c_str());
       return 2;
     }
     std::fprintf(stderr, "troopdash: wrote %s\n", options.chart.c_str());
   }
-  const bool allWon = !results.empty() && std::all_of(results.begin(), results.end(), [](const td::LevelCheckResult& r) {
-    return r.outcome == td::LevelCheckResult::Outcome::Won;
-  });
   return allWon ? 0 : 1;
 }
 

@@ -51,10 +51,23 @@ constexpr float kRampStart = 16.0f;
 constexpr float kRampLength = 4.0f;
 constexpr float kRampRise = 0.9f;
 constexpr float kBonusStart = 4.0f;   // the first bonus zone begins this far past the finish line
-constexpr float kBonusLength = 4.0f;
 constexpr int kBonusZones = 10;
-constexpr float kEndRunOut = kBonusStart + kBonusLength * kBonusZones + 1.0f;
-constexpr float kLastZoneReach = 300.0f;  // from the last zone's start on
+// The crowd at the throw from which each factor on is reached: every size a player reaches
+// lands a step further, x10 from 250 members on.
+constexpr int kZoneFrom[kBonusZones] = {0, 10, 20, 35, 50, 75, 100, 150, 200, 250};
+constexpr int kLongestLaidThrow = 2000;  // the x10 band reaches where such a crowd's member lands
+constexpr float kThrownFrom = 0.3f;      // where the member touching the finish volume stands
+constexpr float kZoneTop = 1.2f;         // a bonus zone's volume, from the road up
+constexpr float kLastZoneReach = 2000.0f;  // the last zone's volume, on past its band
+constexpr float kLabelEvery = 24.0f;
+
+// Where zone `i` begins, past the finish line: where the member thrown by its first crowd comes
+// down to the zones' height, less the reach of a member and a half, for what the physics adds.
+float ZoneStart(int i) {
+  if (i == 0) return kBonusStart;
+  const float troops = i == kBonusZones ? kLongestLaidThrow : static_cast<float>(kZoneFrom[i]) - 1.5f;
+  return kThrownFrom + finish::Reach(troops, kZoneTop);
+}
 
 struct Looks {
   std::shared_ptr<Material> road, edge, startLine, finishLine, arch, steel, blade, hazard, hub, cone, wall, ramp,
@@ -230,37 +243,42 @@ GameObject& MakeConfetti(World& world) {
   return confetti;
 }
 
-// Past the finish line a row of bonus zones with rising factors: the member thrown over the
-// finish lands the farther the more troops arrived. A tall backstop after the last zone sends a
-// strong throw down into it instead of out to sea.
+// Past the finish line a row of bonus zones with rising factors, each laid out where the member
+// thrown by the crowds of its factor comes down, so the factor rises with every crowd size a
+// player reaches and the camera riding on the member always sees it land on one. A tall
+// backstop after the last zone sends a stronger throw still down into it instead of out to sea.
 void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& confetti) {
   static const Color kBands[] = {Color::Hex(0xff5a5f), Color::Hex(0xff8a3d), Color::Hex(0xffc23d),
                                  Color::Hex(0xd6e03d), Color::Hex(0x7bd84a), Color::Hex(0x3dd6a0),
                                  Color::Hex(0x3dbce0), Color::Hex(0x4d8cf0), Color::Hex(0x8a6cf0),
                                  Color::Hex(0xd35cf0)};
   for (int i = 0; i < kBonusZones; ++i) {
-    const float z = kBonusStart + kBonusLength * (static_cast<float>(i) + 0.5f);
+    const float from = ZoneStart(i), to = ZoneStart(i + 1), depth = to - from - 0.15f;
+    const float z = (from + to) * 0.5f;
     auto band = Material::Make(kBands[i]);
     band->unlit = true;
-    GameObject& zone = Shape(world, look, "bonus", Mesh::Plane, band, {0, 0.015f, z}, {kHalfWidth * 2, 1, kBonusLength - 0.15f});
-    // The last zone reaches far up, and far on past the backstop and down below the road: the
-    // throw of a big crowd flies several units a physics step, through the backstop and over
-    // whole zones, and must still end in one, wherever it goes.
+    GameObject& zone = Shape(world, look, "bonus", Mesh::Plane, band, {0, 0.015f, z}, {kHalfWidth * 2, 1, depth});
+    Box(zone, {0, kZoneTop * 0.5f, 0}, {1, kZoneTop, 1}, true);
+    // Past its band the last zone reaches far up, far on past the backstop and down below the
+    // road: the throw of a bigger crowd still flies several units a physics step, through the
+    // backstop, and must still end in one, wherever it goes.
     if (i == kBonusZones - 1) {
-      const float depth = kBonusLength - 0.15f, reach = kLastZoneReach, below = kFallBelow;
-      Box(zone, {0, (400.0f + below) * 0.5f, (reach - depth) * 0.5f / depth}, {1, 400.0f - below, reach / depth}, true);
-    } else {
-      Box(zone, {0, 0.6f, 0}, {1, 1.2f, 1}, true);
+      const float on = kLastZoneReach / depth, below = kFallBelow;
+      Box(zone, {0, (400.0f + below) * 0.5f, 0.5f + on * 0.5f}, {1, 400.0f - below, on}, true);
     }
     auto& trigger = zone.AddComponent<finishTrigger>();
     trigger.bonus = i + 1;
     trigger.konfetiTemplate = confetti;
-    GameObject& label = Node(world, look, "bonusLabel", {0, 0.9f, z});
-    auto& text = label.AddComponent<TextMesh>();
-    text.text = "x" + std::to_string(i + 1);
-    text.characterSize = 1.1f;
+    // The factor stands at the zone's near end and again along a long zone, so that a member
+    // coming down anywhere on it lands beside one.
+    for (float at = from + std::min(2.0f, depth * 0.5f); at < to - 1.0f; at += kLabelEvery) {
+      GameObject& label = Node(world, look, "bonusLabel", {0, 0.9f, at});
+      auto& text = label.AddComponent<TextMesh>();
+      text.text = "x" + std::to_string(i + 1);
+      text.characterSize = 1.1f;
+    }
   }
-  const float back = kBonusStart + kBonusLength * kBonusZones + 0.5f;
+  const float back = ZoneStart(kBonusZones) + 0.5f;
   GameObject& backstop = Shape(world, look, "backstop", Mesh::Box, l.finishLine, {0, 7, back}, {kHalfWidth * 2 + 0.56f, 14, 0.5f});
   Box(backstop, {0, 0, 0}, {1, 1, 1}, false);
 }
@@ -268,7 +286,7 @@ void BonusZones(World& world, GameObject& look, const Looks& l, GameObject& conf
 GameObject& MakeEnd(World& world, const Looks& l, GameObject& confetti) {
   GameObject* look = nullptr;
   GameObject& root = PieceRoot(world, "RoadEnd", 1, look);
-  Road(world, *look, l, kEndPieceStart, kEndRunOut);
+  Road(world, *look, l, kEndPieceStart, FinishRunOut());
   Shape(world, *look, "finishLine", Mesh::Plane, l.finishLine, {0, 0.012f, 0}, {kHalfWidth * 2, 1, 1.0f});
   constexpr float kArchHeight = 4.6f;
   for (float side : {-1.0f, 1.0f})
@@ -285,7 +303,7 @@ GameObject& MakeEnd(World& world, const Looks& l, GameObject& confetti) {
   Box(line, {0, 1.5f, 0}, {kHalfWidth * 2, 3, 0.6f}, true);
   line.AddComponent<finish>();
   BonusZones(world, *look, l, confetti);
-  DropFall(world, *look, kEndRunOut, kEndRunOut + 10.0f);
+  DropFall(world, *look, FinishRunOut(), FinishRunOut() + 10.0f);
   return root;
 }
 
@@ -678,5 +696,7 @@ GameObject& BuildTrack(World& world, std::shared_ptr<const Data> table, GameObje
   for (size_t i = 0; i < obstacles.size(); ++i) generator.EngelTemplates[i] = obstacles[i];
   return roadOrigin;
 }
+
+float FinishRunOut() { return ZoneStart(kBonusZones) + 1.0f; }
 
 }  // namespace td::content

@@ -31,6 +31,9 @@ struct RoadTemplates {
 };
 
 RoadTemplates MakeRoadTemplates(World& world);
+// How far the end piece's road runs on past the finish line: over every bonus zone, to where
+// the throw of the biggest crowd the zones are laid out for comes down.
+float FinishRunOut();
 // Index 0 an enemy group, 1-19 obstacles and ramps, 20-22 towers (Tower, Robo, Pengu).
 std::array<GameObject*, 23> MakeObstacleTemplates(World& world);
 

@@ -11,6 +11,36 @@
 
 namespace td {
 
+namespace {
+constexpr float kThrowDrag = 2;
+constexpr float kThrowMass = 2;
+constexpr float kGravity = -9.81f;  // the physics service's
+constexpr float kStep = 0.02f;      // seconds per physics step
+constexpr float kThrowLift = 1;     // the member is put this far up as it is thrown
+
+Vector3 ThrowForce(float troops) {
+  const float power = troops * 0.5f + 20.0f;
+  return {0, 100 * power, 175 * power};
+}
+}  // namespace
+
+finish::Landing finish::Lands(float troops, float height) {
+  const Vector3 force = ThrowForce(troops);
+  const float keep = 1.0f / (1.0f + kThrowDrag * kStep);
+  float vy = (kGravity + force.y / kThrowMass) * kStep * keep, vz = force.z / kThrowMass * kStep * keep;
+  float y = kThrowLift, z = 0;
+  // Up to 400 s of flight: more than the largest crowd a level table allows stays up.
+  int step = 1;
+  for (; step < 20000; ++step) {
+    y += vy * kStep;
+    z += vz * kStep;
+    if (vy < 0 && y <= height) break;
+    vy = (vy + kGravity * kStep) * keep;
+    vz = vz * keep;
+  }
+  return {z, static_cast<float>(step) * kStep};
+}
+
 void finish::Awake() {
   if (GameObject* origin = world().Find("/PlayerOrigin")) {
     playerOrigin = origin->transform();
@@ -37,10 +67,9 @@ void finish::OnTriggerEnter(Collider& other) {
   if (move) move->SetEnabled(false);
   ThrowPower = playerOrigin ? crowd::TroopCount(*playerOrigin) : 0;
   if (rb) {
-    rb->drag = 2;
-    rb->mass = 2;
-    const float power = static_cast<float>(ThrowPower) * 0.5f + 20.0f;
-    rb->AddForce({0, 100 * power, 175 * power});
+    rb->drag = kThrowDrag;
+    rb->mass = kThrowMass;
+    rb->AddForce(ThrowForce(static_cast<float>(ThrowPower)));
   }
   StartRoutine(wait(member.transform()));
   isThrow = true;

@@ -28,6 +28,15 @@ class finish : public Behaviour<finish> {
 
   Routine wait(Ref<Transform> member);
   Routine waterStablyzer();
+
+  // How far along the run the member thrown by a crowd of `troops` comes down to `height`
+  // above the road, from where it was thrown, and how many seconds after the throw: the throw
+  // and the physics' velocity law stepped through, for laying out what lies past the finish.
+  struct Landing {
+    float reach = 0, seconds = 0;
+  };
+  static Landing Lands(float troops, float height);
+  static float Reach(float troops, float height) { return Lands(troops, height).reach; }
 };
 
 }  // namespace td

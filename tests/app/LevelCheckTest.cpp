@@ -68,17 +68,17 @@ TEST(LevelCheck, ANewPlayerWinsBareRecordsAndIsStoppedByAnUnbeatableGroup) {
   EXPECT_EQ(results[2].level, 2) << "and then skips on to the next";
 
   EXPECT_EQ(nlohmann::json::parse(ResultJson(lost)),
-            nlohmann::json::parse(R"({"level":1,"result":"failed","seconds":)" + nlohmann::json(std::round(lost.seconds * 10) / 10).dump() +
+            nlohmann::json::parse(R"({"player":"expert","level":1,"result":"failed","seconds":)" + nlohmann::json(std::round(lost.seconds * 10) / 10).dump() +
                                   R"(,"troops":0,"coins":0,"troopLevel":)" +
                                   std::to_string(lost.troopLevel) + R"(,"failedAt":"Enemy"})"));
   EXPECT_GT(lost.troopLevel, 1) << "the coins of record 0 went on troops";
   EXPECT_EQ(nlohmann::json::parse(ResultJson(results[0]))["failedAt"], nullptr);
-  EXPECT_EQ(SummaryJson(results), R"({"summary":{"levels":3,"won":2,"failed":1,"unfinished":0}})");
+  EXPECT_EQ(SummaryJson(results), R"({"summary":{"player":"expert","levels":3,"won":2,"failed":1,"unfinished":0}})");
 
-  const std::string svg = LevelChartSvg(results);
+  const std::string svg = LevelChartSvg({{"expert", results}});
   EXPECT_TRUE(svg.starts_with("<svg ")) << svg.substr(0, 80);
-  EXPECT_NE(svg.find("record 0: " + std::to_string(results[0].troops) + " troops"), std::string::npos);
-  EXPECT_NE(svg.find("failed Enemy"), std::string::npos);
+  EXPECT_NE(svg.find("expert, record 0: " + std::to_string(results[0].troops) + " troops"), std::string::npos);
+  EXPECT_NE(svg.find("record 1: failed Enemy"), std::string::npos);
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
 }
 
@@ -183,6 +183,44 @@ TEST(LevelCheck, ARecordEndsAlikeAloneAndAfterALongHistory) {
   LevelCheckResult alone = results.front(), after = results.back();
   alone.level = after.level;
   EXPECT_EQ(ResultJson(after), ResultJson(alone));
+}
+
+
+// The players: the expert weighs the pairs together, the greedy player takes what gives more
+// now and walks into a division that a small crowd would not have felt; a person's reaction and
+// aim come from the seed. Every line names its player.
+TEST(LevelCheck, PlayersChooseAndDodgeAsTheirNamesSayAndPeoplePlayDifferentlyBySeed) {
+  Data::Levels trap = Bare();
+  trap.yolSayisi = 6;
+  trap.EventNoL = {Data::Toplama, Data::Bölme};
+  trap.ValueNoL = {30, 20};
+  trap.EventNoR = {Data::Toplama, Data::Bölme};
+  trap.ValueNoR = {1, 20};
+  Data::Levels hazards = Bare();
+  hazards.yolSayisi = 9;
+  hazards.EngelNo = {Data::Hammer1, Data::RCogWheel, Data::LCogwheel, Data::DoubleCogWheel, Data::Hammer2, Data::cogWheel};
+  auto table = std::make_shared<Data>();
+  table->levels = {trap, hazards};
+  auto play = [&table](const char* player, uint64_t seed) {
+    LevelCheckSettings settings;
+    settings.table = table;
+    settings.troopLevel = 10;
+    settings.seed = seed;
+    settings.player = player;
+    return CheckLevels(settings, nullptr);
+  };
+  const auto expert = play("expert", 1), greedy = play("greedy", 1);
+  ASSERT_EQ(expert.size(), 2u);
+  ASSERT_EQ(greedy.size(), 2u);
+  // 10 + 1 = 11 is less than 20: the division keeps 4; 10 + 30 = 40, / 20 leaves 2.
+  EXPECT_EQ(expert[0].troops, 4) << ResultJson(expert[0]);
+  EXPECT_EQ(greedy[0].troops, 2) << ResultJson(greedy[0]);
+  EXPECT_EQ(nlohmann::json::parse(ResultJson(greedy[1]))["player"], "greedy");
+  const auto first = play("novice", 1), second = play("novice", 2);
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NE(ResultJson(first[1]), ResultJson(second[1])) << "the seed draws another hand";
+  EXPECT_EQ(ResultJson(play("novice", 1)[1]), ResultJson(first[1])) << "and the same seed the same";
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(TrackContent, AMemberOffTheRoadIsLostWithinASecondWhereverItLeft) {
       {"over the gap at the road's height", {0, 0.3f, half + 22.6f}, false},
       {"down in the gap", {1, -1.2f, half + 22.6f}, true},
       {"beside the bonus zones", {-4.2f, 0, finish + 30}, true},
-      {"off the end", {0, -1.0f, finish + 48}, true},
+      {"off the end", {0, -1.0f, finish + content::FinishRunOut() + 3}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "runend/GameOver.h"
+
 namespace td {
 namespace {
 
@@ -157,6 +159,32 @@ TEST(RunEnds, TheCountLabelShowsATroopPurchaseInTheNextFrame) {
                        "frames 3\ntap /Canvas/Start/StartTroop\nframes 1\ninspect /PlayerOrigin/count\ndump");
   EXPECT_EQ(run.Last("dump")["troops"], 4);
   EXPECT_EQ(run.Last("inspect")["text"], "4");
+}
+
+
+// The bonus zones lie where the throws of the crowds a player reaches come down: every crowd
+// lands in one, and a bigger crowd never in a lower one. What a finish pays tells the factor
+// (the highest income level keeps the factors apart in the award from a few members on; one
+// member earns the least award whatever the factor, so for it the finish itself tells).
+TEST(RunEnds, EveryCrowdSizeLandsInABonusZoneAndABiggerCrowdNeverInALowerOne) {
+  constexpr int kIncome = 15;
+  int lastFactor = 1;
+  for (int troops : {1, 20, 50, 100, 250, 500, 1000}) {
+    SCOPED_TRACE(troops);
+    const Played run = Play(R"({"yolSayisi": 3})", troops,
+                            "store set IncomeLevel " + std::to_string(kIncome) + "\n" + kStraight + "seconds 70\ndump");
+    const auto& dump = run.Last("dump");
+    ExpectFinished(dump);
+    ASSERT_EQ(dump["troops"], troops);
+    const int earned = dump["store"]["TotalCoins"].get<int>() - 500;
+    if (troops == 1) continue;
+    int factor = 0;
+    for (int bonus = 1; bonus <= 10 && !factor; ++bonus)
+      if (GameOver::CoinAward(troops, kIncome, bonus) == earned) factor = bonus;
+    EXPECT_GE(factor, lastFactor) << "earned " << earned;
+    EXPECT_EQ(factor == 10, troops >= 250) << "x10 from 250 members on";
+    lastFactor = factor;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every record of the shipped level table, whatever it holds, played by the bot and played
 // unsteered, ends in the finish or the failure panel within the time the track takes at full
-// speed plus half a minute. The game's own headless engine plays each record in this process;
+// speed plus half a minute, and the flight of the member the finish throws. The game's own headless engine plays each record in this process;
 // the records are dealt out to a few shards that ctest runs side by side.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "crowd/Move.h"
 #include "level/LevelGenerator1.h"
 #include "app/LevelTableFile.h"
+#include "runend/finish.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "state/StoredSettings.h"
 
@@ -56,6 +57,7 @@ Outcome PlayRecord(const std::shared_ptr<const Data>& table, int record, bool st
   engine->EnableAutoplay(nullptr, style);
   engine->Launch(kBootScene);
   World& world = engine->world();
+  bool thrown = false;
   double start = 0;
   for (;;) {
     engine->Frame(kFrame);
@@ -85,6 +87,11 @@ Outcome PlayRecord(const std::shared_ptr<const Data>& table, int record, bool st
       continue;
     }
     o.seconds = now - start;
+    // A big crowd's member flies long before it lands and the results come up.
+    if (const finish* line = world.FindComponent<finish>(); line && line->isThrow && !thrown) {
+      thrown = true;
+      o.limit = std::max(o.limit, o.seconds + finish::Lands(static_cast<float>(line->ThrowPower), 1.2f).seconds + kSlackSeconds);
+    }
     if (o.seconds > o.limit) return o;
   }
 }

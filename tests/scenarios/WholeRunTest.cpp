@@ -148,7 +148,7 @@ TEST_F(WholeRun, CheckLevelsReportsEveryRecordAndExitsByWhetherAllWereWon) {
     EXPECT_EQ(lines[static_cast<size_t>(i)]["result"], "won");
     EXPECT_EQ(lines[static_cast<size_t>(i)]["troopLevel"], 2);
   }
-  EXPECT_EQ(lines[40], nlohmann::json::parse(R"({"summary":{"levels":40,"won":40,"failed":0,"unfinished":0}})"));
+  EXPECT_EQ(lines[40], nlohmann::json::parse(R"({"summary":{"player":"expert","levels":40,"won":40,"failed":0,"unfinished":0}})"));
   EXPECT_NE(won.err.find("40/40"), std::string::npos) << "progress goes to stderr: " << won.err;
   std::ifstream chart(dir / "c.svg");
   std::stringstream svg;
