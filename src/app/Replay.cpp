@@ -24,7 +24,7 @@ namespace {
 // The longest value or name a difference line shows whole.
 constexpr size_t kShownChars = 200;
 // How long a window replay may be deaf to its window: a close or a signal ends it within this.
-constexpr auto kPollEvery = std::chrono::milliseconds(50);
+constexpr auto kPollEvery = std::chrono::milliseconds(20);
 
 std::string Hex(uint64_t value) {
   char text[17];

@@ -320,7 +320,8 @@ std::string DumpReport(Engine& engine) {
   d.Set("timeScale", JsonValue::Float(Short(world.time().timeScale())));
   d.Set("scene", JsonValue::Integer(world.sceneIndex()));
   JsonValue store = JsonValue::Object();
-  for (const auto& [key, value] : engine.store().All()) store.Set(key, JsonValue::Integer(value));
+  // All() holds every key once.
+  for (auto& [key, value] : engine.store().All()) store.Append(std::move(key), JsonValue::Integer(value));
   d.Set("store", std::move(store));
   GameObject* origin = world.Find("/PlayerOrigin");
   d.Set("troops", origin ? JsonValue::Integer(origin->transform().childCount() - 2) : JsonValue::Null());

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "support/BinaryRun.h"
 #include "support/LoopbackServer.h"
@@ -201,6 +205,41 @@ TEST(Replay, AReplayThatEndsOtherwiseSaysWhereAndExitsOne) {
   EXPECT_EQ(Lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("ended otherwise"), std::string::npos) << r.err;
   EXPECT_FALSE(LastDump(r.out).is_null()) << "the replay's own dump is still printed";
+
+  // A recorded end that holds a huge value: the line shows its start, and says how long it is.
+  const std::string huge(100000, 'x');
+  const BinaryResult cut = RunGame(session.scratch, "--replay " + session.Edited(std::regex("\"scene\":1,"), "\"scene\":\"" + huge + "\","));
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_EQ(Lines(cut.err), 1);
+  EXPECT_LT(cut.err.size(), 600u) << cut.err.substr(0, 600);
+  EXPECT_NE(cut.err.find("(100002 characters)"), std::string::npos) << cut.err.substr(0, 600);
+}
+
+// A window replay in the middle of an hour-long recorded frame still hears a signal: SDL turns
+// it into a quit, and the replay ends there.
+TEST(Replay, AWindowReplayQuitsOnASignalWhateverFrameItIsIn) {
+  Session session;
+  const std::string path = session.Edited(std::regex("^launch 0$", std::regex::multiline), "launch 0\nframe 3600");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    setenv("DISPLAY", ":replay", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    freopen("/dev/null", "w", stdout);
+    execl(TROOPDASH_BINARY, TROOPDASH_BINARY, "--replay", path.c_str(), "--window", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // into the long frame
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  pid_t done = 0;
+  // Generous: the fault this catches is an hour.
+  for (int i = 0; i < 300 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (done == 0) kill(child, SIGKILL), waitpid(child, &status, 0);
+  EXPECT_EQ(done, child) << "still waiting out the frame";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A window session on the clock (SDL's offscreen driver stands in for a display): every frame

@@ -87,6 +87,11 @@ JsonValue& JsonValue::Set(std::string_view name, JsonValue value) {
   return *this;
 }
 
+JsonValue& JsonValue::Append(std::string name, JsonValue value) {
+  members.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
 JsonValue& JsonValue::Member(std::string_view name) {
   for (auto& [key, value] : members)
     if (key == name) return value;

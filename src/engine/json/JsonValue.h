@@ -48,6 +48,9 @@ class JsonValue {
 
   // Gives an object the member `name`: the first of that name is replaced, a new one goes last.
   JsonValue& Set(std::string_view name, JsonValue value);
+  // A member whose name the object does not hold yet, added without looking (the caller knows:
+  // a store's keys), so that an object of many members is built in linear time.
+  JsonValue& Append(std::string name, JsonValue value);
   // The member `name` of an object, added as an empty object when absent.
   JsonValue& Member(std::string_view name);
   JsonValue& Push(JsonValue value);  // to an array

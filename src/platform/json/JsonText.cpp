@@ -133,7 +133,17 @@ nlohmann::ordered_json ToNlohmann(const JsonValue& v) {
     }
     case JsonValue::Kind::Object: {
       nlohmann::ordered_json o = nlohmann::ordered_json::object();
-      for (const auto& [key, value] : v.members) o[key] = ToNlohmann(value);
+      if (v.RepeatedName()) {
+        // The first of a repeated name holds the last value, as Set would leave it.
+        for (const auto& [key, value] : v.members) o[key] = ToNlohmann(value);
+        return o;
+      }
+      // Every name its own: appended as they stand, without the ordered map's linear lookup
+      // per name (a store of 100 000 keys).
+      auto& members = static_cast<std::vector<nlohmann::ordered_json::object_t::value_type>&>(
+          o.get_ref<nlohmann::ordered_json::object_t&>());
+      members.reserve(v.members.size());
+      for (const auto& [key, value] : v.members) members.emplace_back(key, ToNlohmann(value));
       return o;
     }
   }
