@@ -57,6 +57,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   if (settings.window) {
     WindowOptions options;
     options.hidden = settings.hiddenWindow;
+    options.width = settings.width, options.height = settings.height;
     e.window_ = Window::Open(options, error);
     if (!e.window_) return nullptr;
     e.renderer_ = Renderer::Create(*e.window_, error);
@@ -64,6 +65,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
     e.audio_ = SdlAudio::Open();  // nullptr: silent
     e.rumble_ = std::make_unique<SdlRumble>();
     e.device_.SetRumble([rumble = e.rumble_.get()](int ms) { rumble->Rumble(ms); });
+    e.device_.SetCanVibrate([window = e.window_.get()] { return window->canRumble(); });
     e.input_.SetWindowSize(e.window_->sizePixels());
   } else {
     // Headless runs repeat exactly: a fetch completes at the next frame, whatever its thread did.

@@ -43,6 +43,7 @@ class Window;
 struct EngineSettings {
   bool window = false;        // false: headless (no window, no audio device)
   bool hiddenWindow = false;  // a window that is never shown (screenshots)
+  int width = 0, height = 0;  // the window's size when it opens; 0: fitted to the display
   std::filesystem::path dataDir;
   std::unique_ptr<SettingsStore> store;  // used instead of dataDir/save.db when given
   std::string remoteConfig;              // URL or file; empty: the default file

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cstdio>
 
 #include "app/Autoplay.h"
 #include "app/ReplayFile.h"
@@ -84,6 +85,15 @@ std::string Apply(const VerbSpec& spec, const VerbValue& v, Options& options) {
       if (!text.ends_with(".png")) return "--screenshot writes a PNG file: '" + text + "' does not end in .png";
       options.screenshot = text;
       break;
+    case Verb::OpenSize: {
+      int width = 0, height = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width < 1 || height < 1 ||
+          width > kMaxWindowSide || height > kMaxWindowSide)
+        return "--size needs WIDTHxHEIGHT in pixels, 1 to 16384 each (e.g. 1280x720), not '" + text + "'";
+      options.width = width, options.height = height;
+      break;
+    }
     default: return "option " + std::string(spec.words) + " is not one this game takes";
   }
   return "";

@@ -36,12 +36,14 @@ struct Options {
   std::string record;           // write the session down as a replay file
   std::string replay;           // play a replay file back
   bool window = false;          // --replay or --autoplay in a window
+  int width = 0, height = 0;    // --size: the window's size when it opens; 0: fitted
 };
 
 // Limits of what the options accept.
 inline constexpr std::uintmax_t kMaxLevelsBytes = kMaxLevelTableBytes;  // a level table
 inline constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;  // a scenario script
 inline constexpr double kMaxAtSeconds = 86400;               // --at: a day of frames
+inline constexpr int kMaxWindowSide = 16384;                 // --size: pixels a side
 
 // The options themselves, their values and what --help says of them are rows of the verb table
 // (Verbs.h), with the lines of scenario scripts and replay files.

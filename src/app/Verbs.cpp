@@ -152,6 +152,9 @@ const std::vector<VerbSpec>& VerbTable() {
        "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded, 2 when "
        "another version of the game or another level table made it"},
       {kOption, Verb::InWindow, "--window", {}, "--window", "with --replay or --autoplay: play in a window, on the clock"},
+      {kOption, Verb::OpenSize, "--size", {kFile}, "--size WxH",
+       "the window's size in pixels when it opens, e.g. 1280x720 (default: 9:16 fitted to the display; "
+       "screenshots 720x1280)"},
   };
   return table;
 }

@@ -38,7 +38,7 @@ enum class Verb : uint8_t {
   Format, Version, Args, Levels, Seed, Level, RemoteSource, Saved,
   // options only
   Help, ShowVersion, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Player, Chart,
-  Record, Replay, InWindow,
+  Record, Replay, InWindow, OpenSize,
 };
 
 enum class ArgKind : uint8_t {

@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
   td::EngineSettings settings;
   settings.window = !headless;
   settings.hiddenWindow = screenshot;
+  settings.width = options->width, settings.height = options->height;
   settings.dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
   if (memoryStore) settings.store = td::SqliteStore::InMemory();
   settings.remoteConfig = options->remoteConfig;

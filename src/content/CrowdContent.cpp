@@ -6,6 +6,7 @@
 #include "crowd/CameraFollow.h"
 #include "crowd/CheckZone.h"
 #include "crowd/GameStart.h"
+#include "menu/SwipeHand.h"
 #include "crowd/Move.h"
 #include "crowd/Player.h"
 #include "menu/ColorPicker.h"
@@ -198,6 +199,18 @@ GameObject& BuildStartScreen(World& world, GameObject& canvas) {
   auto& hintText = hint.AddComponent<Text>();
   hintText.text = "SWIPE TO STEER";
   hintText.fontSize = 40;
+
+  // On the first launch a hand shows the swipe, under the words, until the first drag.
+  GameObject& hand = world.Create("hand", &start);
+  auto& handRect = hand.AddComponent<RectTransform>();
+  handRect.anchor = {0.5f, 0.0f};
+  handRect.offset = {0, 470};
+  handRect.size = {130, 130};
+  auto& handImage = hand.AddComponent<Image>();
+  handImage.shape = Image::Shape::Icon;
+  handImage.icon = "\xE2\x98\x9D";  // a pointing hand, drawn in outline: dark on the light road
+  handImage.color = {0.06f, 0.08f, 0.18f, 1};
+  hand.AddComponent<SwipeHand>();
 
   GameObject& button = world.Create("TapToGo", &start);
   auto& rect = button.AddComponent<RectTransform>();

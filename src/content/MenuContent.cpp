@@ -12,8 +12,12 @@
 #include "menu/GiftRew.h"
 #include "menu/MainMenu.h"
 #include "menu/PauseMenu.h"
+#include "menu/PriceLook.h"
+#include "menu/SettingsLook.h"
+#include "menu/SwipeHand.h"
 #include "menu/SpriteColor.h"
 #include "content/ShowWith.h"
+#include "state/StoredKeys.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,10 +35,16 @@ constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.72f};
 constexpr Color kCard{0.06f, 0.08f, 0.18f, 1};
 constexpr Color kPlate{0.16f, 0.20f, 0.36f, 0.94f};
 constexpr Color kPlateLight{0.30f, 0.36f, 0.56f, 1};
-constexpr Color kUpgrade{0.99f, 0.69f, 0.16f, 1};
-constexpr Color kRetry{0.26f, 0.62f, 1.0f, 1};
-constexpr Color kAdGreen{0.30f, 0.80f, 0.40f, 1};
-constexpr Color kWarning{0.95f, 0.30f, 0.30f, 1};
+constexpr Color kUpgrade{0.80f, 0.36f, 0.02f, 1};
+constexpr Color kRetry{0.14f, 0.46f, 0.92f, 1};
+constexpr Color kAdGreen{0.10f, 0.55f, 0.22f, 1};
+constexpr Color kWarning{0.86f, 0.22f, 0.22f, 1};
+constexpr Color kArrowGreen{0.62f, 1.0f, 0.55f, 1};
+// An upgrade the coins do not cover: a grey face (white on it at 4.2:1) and a red price.
+constexpr Color kGreyed{0.42f, 0.44f, 0.50f, 1};
+constexpr Color kShort{1.0f, 0.42f, 0.40f, 1};
+constexpr Color kMark{0.05f, 0.07f, 0.16f, 0.9f};
+constexpr Color kBand{0.06f, 0.08f, 0.18f, 0.92f};
 
 // A canvas node whose centre stands at (x, y) of its parent's rectangle, anchored top-left.
 GameObject& Node(World& world, GameObject& parent, const char* name, float x, float y, float w, float h) {
@@ -103,21 +113,39 @@ GameObject& CoinIcon(World& world, GameObject& parent, const char* name, float x
 
 // ---- start screen ----
 
-void SettingButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* glyph, float x,
-                   void (MainMenu::*toggle)()) {
-  GameObject& button = Node(world, parent, name, x, 70, 76, 76);
+// A round setting button with its icon and its name under it; the cross over the icon shows while
+// the setting is off (MainMenu shows or hides it from the store, SettingsLook dims the rest).
+SettingsLook::Setting SettingButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* glyph,
+                                    const char* caption, float x, void (MainMenu::*toggle)(), const StoredKey& flag) {
+  GameObject& button = Node(world, parent, name, x, 62, 76, 76);
   AddImage(button, kPlate, 0, Image::Shape::Circle);
   AddButton(button, menu, toggle);
   GameObject& icon = Node(world, button, "icon", 38, 38, 76, 76);
   Image& glyphImage = AddImage(icon, kWhite, 0, Image::Shape::Icon);
   glyphImage.icon = glyph;
-  // The cross shows while the setting is off; MainMenu shows or hides it from the store.
   GameObject& cross = Node(world, button, "ex", 38, 38, 64, 64);
   AddImage(cross, kWarning, 0, Image::Shape::Cross, false);
+  Text& label = AddText(Node(world, button, "caption", 38, 96, 110, 24), caption, 18);
+  return {&flag, button, glyphImage, label};
+}
+
+// A rewarded video's mark: a dark disc with a play sign at the top-right corner of a button
+// `w` wide. Where the button's face starts hidden, the mark shows and hides with it.
+void VideoMark(World& world, GameObject& button, float w, bool followFace) {
+  GameObject& mark = Node(world, button, "video", w - 8, 8, 44, 44);
+  AddImage(mark, kMark, 0, Image::Shape::Circle, !followFace);
+  GameObject& sign = Node(world, mark, "sign", 24, 22, 30, 30);
+  Image& play = AddImage(sign, kWhite, 0, Image::Shape::Icon, !followFace);
+  play.icon = "\xE2\x96\xB6";  // a play sign
+  if (followFace) {
+    mark.AddComponent<ShowWith>();
+    sign.AddComponent<ShowWith>();
+  }
 }
 
 void UpgradeButton(World& world, GameObject& parent, MainMenu& menu, const char* name, const char* title, float x,
-                   void (MainMenu::*buy)(), Ref<Text>& levelLabel, Ref<Text>& priceLabel) {
+                   void (MainMenu::*buy)(), Ref<Text>& levelLabel, Ref<Text>& priceLabel, const StoredKey& levelKey,
+                   const StoredKey& priceKey) {
   GameObject& button = Node(world, parent, name, x, 955, 270, 180);
   Image& face = AddImage(button, kUpgrade, 34);
   face.bottomEdge = 10;
@@ -127,8 +155,17 @@ void UpgradeButton(World& world, GameObject& parent, MainMenu& menu, const char*
   priceLabel = AddText(Node(world, button, "price", 150, 146, 150, 44), "100", 34);
   CoinIcon(world, button, "Coin", 62, 146, 40);
   GameObject& arrow = Node(world, button, "arrow", 240, 40, 40, 40);
-  Image& up = AddImage(arrow, kAdGreen, 0, Image::Shape::Arrow);
+  Image& up = AddImage(arrow, kArrowGreen, 0, Image::Shape::Arrow);
   up.rotationDegrees = -90;
+  auto& look = button.AddComponent<PriceLook>();
+  look.priceKey = &priceKey;
+  look.levelKey = &levelKey;
+  look.face = face;
+  look.price = *priceLabel;
+  look.faceColor = kUpgrade;
+  look.greyColor = kGreyed;
+  look.priceColor = kWhite;
+  look.shortColor = kShort;
 }
 
 // The controls stand directly under "/Canvas/Start" at the paths the menu looks them up by; the
@@ -137,9 +174,16 @@ void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew
   menu.StartThings = start;
   gift.StartThings = start;
 
-  SettingButton(world, start, menu, "vibration", "~", 60, &MainMenu::Vibrate);
-  SettingButton(world, start, menu, "music", "\xE2\x99\xAB", 150, &MainMenu::Music);  // a music note
-  SettingButton(world, start, menu, "sound", "\xE2\x99\xAA", 240, &MainMenu::Sound);
+  // Behind the top row: the far end of the track and its gate labels do not show between the
+  // buttons or behind the level's name.
+  AddImage(Node(world, start, "band", 360, 105, 720, 210), kBand);
+
+  auto& settings = start.AddComponent<SettingsLook>();
+  settings.settings = {
+      SettingButton(world, start, menu, "vibration", "\xE2\x99\x92", "VIBRATE", 240, &MainMenu::Vibrate, keys::isVibration),
+      SettingButton(world, start, menu, "music", "\xE2\x99\xAB", "MUSIC", 150, &MainMenu::Music, keys::isMusic),  // notes
+      SettingButton(world, start, menu, "sound", "\xE2\x99\xAA", "SOUND", 60, &MainMenu::Sound, keys::isSound),
+  };
 
   GameObject& coins = Node(world, start, "Coins", 600, 70, 220, 70);
   AddImage(coins, kPlate, 35);
@@ -149,9 +193,9 @@ void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew
   menu.LevelCount = AddText(Node(world, start, "Level", 360, 160, 400, 70), "LEVEL 1", 54);
 
   UpgradeButton(world, start, menu, "StartTroop", "TROOPS", 200, &MainMenu::UpgradeTroops, menu.TroopLevel,
-                menu.TroopPrice);
+                menu.TroopPrice, keys::TroopLevel, keys::TroopPrice);
   UpgradeButton(world, start, menu, "Income", "INCOME", 520, &MainMenu::UpgradeIncome, menu.IncomeLevel,
-                menu.IncomePrice);
+                menu.IncomePrice, keys::IncomeLevel, keys::IncomePrice);
 
   // The colour button with its wheel, resting at 23 degrees so that every stop is a sector.
   GameObject& colour = Node(world, start, "ColorChange", 100, 700, 150, 150);
@@ -169,6 +213,10 @@ void BuildStartControls(World& world, GameObject& start, MainMenu& menu, GiftRew
   wheel.transform().SetLocalEulerAngles({0, 0, 23});
   wheel.AddComponent<WheelLook>();
   AddText(Node(world, colour, "caption", 75, 138, 150, 30), "COLOR", 24);
+  // The pointer over the top of the wheel: the sector under it is the colour a turn gives.
+  GameObject& pointer = Node(world, colour, "pointer", 75, 14, 30, 30);
+  AddImage(pointer, kWhite, 0, Image::Shape::Icon).icon = "\xE2\x96\xBC";  // a sign pointing down
+  VideoMark(world, colour, 150, false);
 
   GameObject& giftOffer = Node(world, start, "GiftOffer", 620, 700, 150, 150);
   AddImage(giftOffer, kPlate, 40);
@@ -195,7 +243,9 @@ GameObject& CardOf(GameObject& dialog) { return dialog.transform().Find("card")-
 // Beside the start screen, not under it: opening one of these hides the start screen.
 void BuildStartPanels(World& world, GameObject& canvas, MainMenu& menu, GiftRew& gift) {
   GameObject& offer = Dialog(world, canvas, "GiftPrep", "FREE GIFT", "Watch a video\nto open a box of coins");
-  AddButton(FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44), gift, &GiftRew::GiftBtn, true, true);
+  GameObject& watch = FaceButton(world, CardOf(offer), "watch", 280, 410, 360, 110, kAdGreen, "OPEN", 44);
+  AddButton(watch, gift, &GiftRew::GiftBtn, true, true);
+  VideoMark(world, watch, 360, false);
   AddButton(FaceButton(world, CardOf(offer), "close", 510, 40, 70, 70, kWarning, "X", 34), menu, &MainMenu::CloseConnectM);
   menu.Giftprep = offer;
   gift.Giftprep = offer;
@@ -236,6 +286,7 @@ void BuildFailurePanel(World& world, GameObject& canvas, MainMenu& menu) {
 
   GameObject& skip = FaceButton(world, failed, "skip", 360, 960, 380, 100, kAdGreen, "SKIP LEVEL", 40, false);
   AddButton(skip, menu, &MainMenu::SkipLevel, false);
+  VideoMark(world, skip, 380, true);
   // The failure check enables the skip's image and button; its caption follows the image.
   skip.transform().Find("Text")->gameObject().AddComponent<ShowWith>();
 }
@@ -251,7 +302,9 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
   // coins flying between them never cross a digit.
   GameObject& plate = Node(world, finished, "Image", 360, 300, 580, 150);
   AddImage(plate, kAdGreen, 40, Image::Shape::Rect, false);
-  AddText(Node(world, plate, "Text", 290, 75, 560, 100), "LEVEL COMPLETE", 54, kWhite, false);
+  AddText(Node(world, plate, "Text", 290, 62, 560, 80), "LEVEL COMPLETE", 54, kWhite, false);
+  // The bonus zone the throw reached, written when the panel opens.
+  AddText(Node(world, plate, "factor", 290, 118, 560, 40), "", 32, kWhite, false);
   GameObject& star = Node(world, plate, "Image1", 290, -20, 90, 90);
   Image& starImage = AddImage(star, palette::kGold, 0, Image::Shape::Icon, false);
   starImage.icon = "\xE2\x98\x85";  // a star
@@ -271,6 +324,7 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
 
   GameObject& bonus = FaceButton(world, finished, "getbonus", 360, 850, 400, 130, kUpgrade, "x5", 64, false);
   AddButton(bonus, menu, &MainMenu::GetBonus, false);
+  VideoMark(world, bonus, 400, true);
 
   GameObject& next = Node(world, finished, "Nextlvl", 360, 1020, 300, 90);
   AddText(next, "NEXT  \xC2\xBB", 46, kWhite, false);
@@ -296,10 +350,10 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
 
 // Top left, clear of the progress bar and of the band where players swipe.
 void BuildPauseButton(World& world, GameObject& canvas, PauseMenu& pause) {
-  GameObject& button = Node(world, canvas, "PauseButton", 56, 150, 76, 76);
+  GameObject& button = Node(world, canvas, "PauseButton", 50, 116, 68, 68);
   AddImage(button, kPlate, 0, Image::Shape::Circle);
   AddButton(button, pause, &PauseMenu::Pause);
-  for (float x : {29.0f, 47.0f}) AddImage(Node(world, button, "bar", x, 38, 11, 34), kWhite, 4);
+  for (float x : {26.0f, 42.0f}) AddImage(Node(world, button, "bar", x, 34, 10, 30), kWhite, 4);
   pause.PauseButton = button;
 }
 

@@ -52,12 +52,12 @@ Ref<T> Of(World& world, const char* path) {
 
 // A round badge with a number: the level at one end of the bar.
 Text& Badge(World& world, GameObject& bar, const char* name, float x, Color fill, Image*& face) {
-  GameObject& rim = Place(world, bar, name, {0, 0}, {x, 40}, {78, 78});
+  GameObject& rim = Place(world, bar, name, {0, 0}, {x, 30}, {60, 60});
   Shape(rim, kBadgeRim, Image::Shape::Circle);
-  GameObject& inner = Place(world, rim, "face", {0.5f, 0.5f}, {0, 0}, {66, 66});
+  GameObject& inner = Place(world, rim, "face", {0.5f, 0.5f}, {0, 0}, {50, 50});
   face = &Shape(inner, fill, Image::Shape::Circle);
-  auto& number = Place(world, rim, "number", {0.5f, 0.5f}, {0, 0}, {78, 78}).AddComponent<Text>();
-  number.fontSize = 34;
+  auto& number = Place(world, rim, "number", {0.5f, 0.5f}, {0, 0}, {60, 60}).AddComponent<Text>();
+  number.fontSize = 28;
   return number;
 }
 
@@ -65,15 +65,16 @@ void BuildProgressBar(World& world) {
   GameObject& hud = world.Create("Hud");
   hud.AddComponent<Canvas>();
   auto& progress = hud.AddComponent<ProgressBar>();
-  // At the top, clear of the swipe band (200 to 600) and of the banner along the bottom.
-  GameObject& bar = Place(world, hud, "Progress", {0.5f, 0}, {0, 96}, {540, 80});
-  Shape(Place(world, bar, "track", {0, 0}, {270, 40}, {420, 30}), kBarTrack, Image::Shape::Rect, 15);
-  Image& fill = Shape(Place(world, bar, "fill", {0, 0}, {270, 40}, {412, 22}), kBarFill, Image::Shape::Rect, 11);
+  // A thin strip along the very top, clear of the swipe band (200 to 600) and of the banner
+  // along the bottom: what is coming down the road shows below it, never behind it.
+  GameObject& bar = Place(world, hud, "Progress", {0.5f, 0}, {0, 40}, {540, 60});
+  Shape(Place(world, bar, "track", {0, 0}, {270, 30}, {440, 20}), kBarTrack, Image::Shape::Rect, 10);
+  Image& fill = Shape(Place(world, bar, "fill", {0, 0}, {270, 30}, {434, 14}), kBarFill, Image::Shape::Rect, 7);
   fill.fillAmount = 0;
   Image* nowFace = nullptr;
   Image* nextFace = nullptr;
-  progress.levelNow = Badge(world, bar, "now", 40, palette::kTroop, nowFace);
-  progress.levelNext = Badge(world, bar, "next", 500, palette::kTroop, nextFace);
+  progress.levelNow = Badge(world, bar, "now", 30, palette::kTroop, nowFace);
+  progress.levelNext = Badge(world, bar, "next", 510, palette::kTroop, nextFace);
   progress.nextBadge = nextFace;
   progress.fill = fill;
   progress.bar = bar;

@@ -457,7 +457,8 @@ GameObject& EnemyMemberTemplate(World& world, const Looks& l) {
 GameObject& EnemyGroup(World& world, const Looks& l) {
   // Exactly two children that are not members: the count label, then the fight zone.
   GameObject& group = world.CreateTemplate("EnemyGroup");
-  GameObject& count = Node(world, group, "count", {0, 2.6f, 0});
+  // Just over the members' heads: on the group, not over the road before it.
+  GameObject& count = Node(world, group, "count", {0, 1.8f, 0});
   auto& label = count.AddComponent<TextMesh>();
   label.text = "0";
   label.characterSize = 0.8f;
@@ -495,7 +496,9 @@ GameObject& TowerTemplate(World& world, const Looks& l, const char* name, TowerK
     Shape(world, body, "beak", Mesh::Cone, l.cone, {0, 1.0f, -0.75f}, {0.3f, 0.4f, 0.3f}, {-90, 0, 0});
     Box(body, {0, 0.7f, 0}, {kHalfWidth * 2, 1.5f, 1.6f}, true);
   }
-  GameObject& count = Node(world, tower, "count", {0, kind == TowerKind::Plain ? 5.0f : 2.4f, 0});
+  // On the body's front, facing the crowd, so the count stands on the tower and sinks with it
+  // instead of floating where its top was.
+  GameObject& count = Node(world, body, "count", {0, kind == TowerKind::Plain ? 2.4f : 2.2f, kind == TowerKind::Plain ? -0.95f : -0.8f});
   auto& label = count.AddComponent<TextMesh>();
   label.text = "10";
   label.characterSize = 0.9f;

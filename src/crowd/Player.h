@@ -36,6 +36,8 @@ class Player : public Behaviour<Player> {
   // frame are gone: several removals in one frame each read a count that still holds the
   // others. Also after a purchase, which does not touch the label itself.
   void RefreshLabelNextFrame();
+  // The label at once: a run-end panel must not show a count the crowd no longer has.
+  void ShowCount(int count) { SetLabel(count); }
   void PoleRefresh();
   void DetectRightPole();
   float OptimalCatchSpeed() const;

@@ -6,6 +6,7 @@
 #include "ads/IntersitialAds.h"
 #include "crowd/Crowd.h"
 #include "crowd/Move.h"
+#include "crowd/Player.h"
 #include "menu/wifiCheck.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Button.h"
@@ -55,6 +56,7 @@ void GameOver::StartPrep() {
   finishText = w.Find("/Canvas/Finished/Image");
   finishText1 = w.Find("/Canvas/Finished/Image/Text");
   finishimagenew = w.Find("/Canvas/Finished/Image/Image1");
+  factorText = w.Find("/Canvas/Finished/Image/factor");
   Scoretxt = w.Find("/Canvas/Finished/Scoretxt");
   finishcoin = w.Find("/Canvas/Finished/coin");
   finishmymoney3 = w.Find("/Canvas/Finished/MyMoney");
@@ -115,6 +117,9 @@ void GameOver::FailureCheck(int threshold, bool mayRecheck) {
   }
   isOvered = true;
   if (StoredSettings::ReadInt(keys::IsFailTriggerAds) == 1) InterstitialDecision();
+  // Those the check still counts are on their way out (falling, fighting their last): none is left.
+  if (GameObject* leader = world().Find("/PlayerOrigin/Player"))
+    if (Player* player = leader->GetComponent<Player>()) player->ShowCount(0);
 
   EnableOn<Image>(GameOverPanel);
   EnableOn<Image>(levelFailedtxt);
@@ -186,6 +191,8 @@ void GameOver::Finished(int bonus) {
   StartRoutine(nextBtnWait());
   StoredSettings::Add(keys::TotalCoins, d);
   SetText(Scoretxt, "+" + std::to_string(d));
+  EnableOn<Text>(factorText);
+  SetText(factorText, "THROWN TO x" + std::to_string(bonus));
   SetText(finishmymoney, std::to_string(StoredSettings::ReadInt(keys::TotalCoins)));
   StoredSettings::Add(keys::TotalPlayCount, 1);
 }

@@ -31,7 +31,7 @@ class GameOver : public Behaviour<GameOver> {
   Ref<GameObject> GameOverPanel, levelFailedtxt, failedtext, retryButton, retrybtn, retrybtntext, myMoneytxt,
       mymoneyf, mymoneyftext, skip;
   // Results panel.
-  Ref<GameObject> FinishPanel, finishText, finishText1, finishimagenew, Scoretxt, finishcoin, finishmymoney3,
+  Ref<GameObject> FinishPanel, finishText, finishText1, finishimagenew, factorText, Scoretxt, finishcoin, finishmymoney3,
       finishmymoney2, finishmymoney, BonusBtn, BonusBtnText, nextLevel, NextLevelOverlay;
 
   static GameOver& Instance(World& world) { return SharedInstance<GameOver>(world, "GameOver"); }

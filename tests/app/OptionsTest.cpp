@@ -129,6 +129,18 @@ TEST(Options, FileOptionsRefuseWhatIsNotARegularReadableFileOfSaneSize) {
   fs::remove_all(dir);
 }
 
+TEST(Options, SizeTakesWidthByHeightInPixels) {
+  std::string error;
+  const auto wide = Parse({"--size", "1280x720"}, error);
+  ASSERT_TRUE(wide) << error;
+  EXPECT_EQ(wide->width, 1280);
+  EXPECT_EQ(wide->height, 720);
+  for (const char* bad : {"1280", "1280x", "0x720", "1280x720x3", "1280X720", "20000x720", "-5x720", "1280x720 "}) {
+    EXPECT_FALSE(Parse({"--size", bad}, error)) << bad;
+    EXPECT_NE(error.find("--size"), std::string::npos) << error;
+  }
+}
+
 TEST(Options, HelpListsEveryOptionTheControlsAndTheScenarioCommandsWithinAHundredColumns) {
   const std::string help = HelpText();
   for (const VerbSpec& spec : VerbTable()) {

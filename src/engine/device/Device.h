@@ -3,7 +3,8 @@
 //
 // Implements:
 //  - Vibrate(ms): always recorded (scenarios and tests read the list), and handed to a rumble
-//    backend when one is installed (a connected gamepad in window mode);
+//    backend when one is installed (a connected gamepad in window mode); whether anything
+//    could feel it (the settings hide the vibration button where nothing can);
 //  - reachability: any network interface up that is not a loopback, looked up at most once a
 //    second; SetReachable forces an answer (--offline, the scenario runner's network command);
 //  - PinReachability: one answer for a whole frame, so every question inside it agrees (and a
@@ -26,6 +27,10 @@ class Device {
   void Vibrate(int ms);
   const std::vector<int>& vibrations() const { return vibrations_; }
   void SetRumble(Rumble rumble) { rumble_ = std::move(rumble); }
+  // Whether anything would feel a vibration now (a phone, a controller that rumbles); without
+  // an answer installed, nothing can.
+  void SetCanVibrate(std::function<bool()> can) { canVibrate_ = std::move(can); }
+  bool canVibrate() const { return canVibrate_ && canVibrate_(); }
 
   bool isReachable() const;
   // nullopt: ask the system again.
@@ -38,6 +43,7 @@ class Device {
  private:
   std::vector<int> vibrations_;
   Rumble rumble_;
+  std::function<bool()> canVibrate_;
   std::optional<bool> forced_;
   std::optional<bool> pinned_;
   mutable std::optional<bool> cached_;

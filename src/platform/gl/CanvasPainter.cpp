@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +30,7 @@ struct Painter {
   ImDrawList& list;
   ImFont& font;
   float scale;
+  const Button* pressed = nullptr;  // the button a finger holds down: drawn pushed in
 
   void RoundedRect(Vector2 min, Vector2 max, Color color, float radius) {
     radius = std::min(radius, std::min(max.x - min.x, max.y - min.y) * 0.5f);
@@ -159,10 +162,18 @@ struct Painter {
     }
   }
 
+  // A held button sinks a little and shrinks towards its centre, its caption with it.
+  Rect PushedIn(const Rect& r) const {
+    const Vector2 inset = r.size() * 0.03f;
+    const Vector2 down{0, 5 * scale};
+    return {r.min + inset + down, r.max - inset + down};
+  }
+
   void Paint(GameObject& object, const Rect& parent) {
     if (!object.activeInHierarchy()) return;
     Rect r = parent;
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) r = Place(*rt, parent, scale);
+    if (pressed && object.GetComponent<Button>() == pressed) r = PushedIn(r);
     if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) DrawImage(*image, r);
     if (const Text* text = object.GetComponent<Text>(); text && text->enabled()) DrawText(*text, r);
     Transform& t = object.transform();
@@ -174,7 +185,8 @@ struct Painter {
 
 void PaintCanvases(World& world, ImDrawList& list, ImFont& font, Vector2 windowSizePixels) {
   CanvasScale cs = ScaleFor(windowSizePixels);
-  Painter painter{list, font, cs.scale};
+  const Input* input = world.Service<Input>();
+  Painter painter{list, font, cs.scale, input ? input->pressedButton() : nullptr};
   const Rect full = cs.pixels();
   for (Canvas* canvas : world.Tracked<Canvas>()) {
     if (!canvas->gameObject().activeInHierarchy()) continue;

@@ -457,9 +457,9 @@ struct Renderer::Impl {
   }
 
   bool BuildFont(std::string& error) {
-    // Latin with its extensions (the game's words), arrows, and the symbol and dingbat blocks
-    // (stars, notes, ticks and crosses for icons).
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2190, 0x21FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0};
+    // Latin with its extensions (the game's words), arrows, geometric shapes (the video mark, the
+    // wheel's pointer), and the symbol and dingbat blocks (stars, notes, a hand, ticks and crosses).
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2190, 0x21FF, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0};
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;

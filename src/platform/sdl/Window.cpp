@@ -238,6 +238,12 @@ Vector2 Window::sizePixels() const {
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
 
+bool Window::canRumble() const {
+  for (SDL_GameController* pad : impl_->pads)
+    if (SDL_GameControllerHasRumble(pad)) return true;
+  return false;
+}
+
 void Window::ToggleFullscreen() {
   const bool on = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(impl_->window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -70,6 +70,8 @@ class Window {
   bool SaveScreenshot(const std::string& pngPath, std::string& error);
   // The name of SDL's video driver in use ("x11", "offscreen", ...).
   std::string videoDriver() const;
+  // A connected game controller can rumble.
+  bool canRumble() const;
   // Desktop fullscreen on or off; a Resized event follows.
   void ToggleFullscreen();
   // Sets the window's size in points (tests, scenario windows); a Resized event follows.
