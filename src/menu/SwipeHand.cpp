@@ -9,7 +9,8 @@ namespace td {
 
 void SwipeHand::Start() {
   if (auto* rect = GetComponent<RectTransform>()) restX_ = rect->offset.x;
-  if (StoredSettings::ReadInt(keys::TotalPlayCount) > 0) gameObject().SetActive(false);
+  // A player who has won a level, or ended a run in this session, has swiped before.
+  if (StoredSettings::ReadInt(keys::Level) > 0 || StoredSettings::ReadInt(keys::TotalPlayCount) > 0) gameObject().SetActive(false);
 }
 
 void SwipeHand::LateUpdate() {

@@ -1,7 +1,7 @@
 #pragma once
 // The first launch's hint: a hand that swipes from side to side under "SWIPE TO STEER" until
-// the player's first drag. A player who has ended a run before knows the swipe: the hand does
-// not show for them.
+// the player's first drag. A player who has won a level, or ended a run since the launch,
+// knows the swipe: the hand does not show for them.
 
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
