@@ -13,7 +13,7 @@ seconds=${2:?seconds per target}
 shift 2
 
 # Per-input limits: a level table or a script is small text, a save a few pages.
-declare -A max_len=([level_table]=32768 [remote_config]=65536 [scenario]=2048 [save]=65536)
+declare -A max_len=([level_table]=32768 [remote_config]=65536 [scenario]=2048 [save]=65536 [replay_file]=16384)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_AUDIODRIVER=dummy
