@@ -47,10 +47,11 @@ fuzz-build:
 fuzz: fuzz-build
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# make install [PREFIX=/usr/local] [DESTDIR=/tmp/stage]: the binary, its data, the desktop entry
-# and the icon under PREFIX (inside DESTDIR when given).
+# make install [PREFIX=/usr/local] [DESTDIR=/tmp/stage]: the binary (stripped: its debug symbols
+# stay in the build folder's copy), its data, the desktop entry, the icon and the manual page
+# under PREFIX (inside DESTDIR when given).
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # make package: a Debian package in $(BUILD) (apt install ./$(BUILD)/troopdash_*.deb).
 package: build

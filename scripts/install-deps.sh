@@ -13,7 +13,7 @@ packages=(
   libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  dpkg-dev file
+  dpkg-dev file help2man lintian
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-19 libclang-rt-19-dev)

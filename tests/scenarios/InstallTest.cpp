@@ -1,6 +1,7 @@
-// Installing the game as a user would: an installed tree (cmake --install into a staging
-// folder) and the Debian package (cpack, unpacked with dpkg-deb -x) each run from where they
-// were put, reading their own data, not the source tree's.
+// Installing the game as a user would: an installed tree (cmake --install --strip into a
+// staging folder, as make install does) and the Debian package (cpack, unpacked with dpkg-deb
+// -x) each run from where they were put, reading their own data, not the source tree's; and
+// Debian's own checker accepts the package.
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,16 @@ struct Way {
 };
 
 std::string Installed(const ScratchDir&, const std::string& root) {
-  return "DESTDIR=" + root + " cmake --install " + kBuild + " --prefix /usr >/dev/null";
+  return "DESTDIR=" + root + " cmake --install " + kBuild + " --prefix /usr --strip >/dev/null";
 }
 
 std::string Packaged(const ScratchDir& scratch, const std::string& root) {
   const std::string out = scratch / "package";
   return "cpack -G DEB --config " + kBuild + "/CPackConfig.cmake -B " + out + " >/dev/null && "
          "dpkg-deb -f " + out + "/troopdash_*.deb Depends > " + (scratch / "depends.txt") + " && "
-         "dpkg-deb -x " + out + "/troopdash_*.deb " + root;
+         "dpkg-deb -x " + out + "/troopdash_*.deb " + root + " && "
+         "{ lintian " + out + "/troopdash_*.deb > " + (scratch / "lintian.txt") + " 2>/dev/null; echo \"lintian exit $?\" >> " +
+         (scratch / "lintian.txt") + "; }";
 }
 
 TEST(Install, AnInstalledTreeAndTheUnpackedPackageRunHeadlessOnTheirOwnData) {
@@ -43,13 +46,20 @@ TEST(Install, AnInstalledTreeAndTheUnpackedPackageRunHeadlessOnTheirOwnData) {
     const std::string root = scratch / "root";
     const BinaryResult made = RunShell(scratch, way.make(scratch, root));
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    for (const char* file : {"usr/bin/troopdash", "usr/share/troopdash/levels.json", "usr/share/troopdash/remote-config.json",
+    for (const char* file : {"usr/games/troopdash", "usr/share/troopdash/levels.json", "usr/share/troopdash/remote-config.json",
                              "usr/share/applications/troopdash.desktop", "usr/share/icons/hicolor/scalable/apps/troopdash.svg",
-                             "usr/share/icons/hicolor/256x256/apps/troopdash.png"})
+                             "usr/share/icons/hicolor/256x256/apps/troopdash.png", "usr/share/man/man6/troopdash.6.gz",
+                             "usr/share/doc/troopdash/copyright", "usr/share/doc/troopdash/changelog.gz"})
       EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(root) / file)) << file;
+    // Stripped: the debug symbols stay in the build folder's binary.
+    const BinaryResult kind = RunShell(scratch, "file -b " + root + "/usr/games/troopdash");
+    EXPECT_NE(kind.out.find(", stripped"), std::string::npos) << kind.out;
+    EXPECT_EQ(RunShell(scratch, "file -b " + std::string(TROOPDASH_BINARY)).out.find(", stripped"), std::string::npos);
+    const BinaryResult manual = RunShell(scratch, "zcat " + root + "/usr/share/man/man6/troopdash.6.gz");
+    EXPECT_NE(manual.out.find("\\-\\-record"), std::string::npos) << "the manual page is --help";
 
     // Run from elsewhere, as a menu or a shell would start it.
-    const std::string run = "cd / && " + root + "/usr/bin/troopdash --headless --frames 60 --data-dir " + (scratch / "save");
+    const std::string run = "cd / && " + root + "/usr/games/troopdash --headless --frames 60 --data-dir " + (scratch / "save");
     const BinaryResult played = RunShell(scratch, run);
     EXPECT_EQ(played.exitCode, 0) << played.err;
     EXPECT_TRUE(std::filesystem::exists(scratch / "save/save.db"));
@@ -64,6 +74,11 @@ TEST(Install, AnInstalledTreeAndTheUnpackedPackageRunHeadlessOnTheirOwnData) {
       const std::string depends = test::ReadText(scratch / "depends.txt");
       for (const char* package : {"libsdl2", "libbullet", "libsqlite3", "fonts-dejavu-core"})
         EXPECT_NE(depends.find(package), std::string::npos) << depends;
+      // No error and no warning from Debian's checker (its notes, "I:", are fine).
+      const std::string lint = test::ReadText(scratch / "lintian.txt");
+      EXPECT_EQ(lint.find("E: "), std::string::npos) << lint;
+      EXPECT_EQ(lint.find("W: "), std::string::npos) << lint;
+      EXPECT_NE(lint.find("lintian exit 0"), std::string::npos) << lint;
     }
   }
 }
