@@ -520,10 +520,7 @@ GameObject& TowerTemplate(World& world, const Looks& l, const char* name, TowerK
   return tower;
 }
 
-}  // namespace
-
-RoadTemplates MakeRoadTemplates(World& world) {
-  const Looks l = MakeLooks();
+RoadTemplates RoadTemplatesWith(World& world, const Looks& l) {
   RoadTemplates t;
   t.start = &MakeStart(world, l);
   t.plain = &MakePlain(world, l);
@@ -532,8 +529,7 @@ RoadTemplates MakeRoadTemplates(World& world) {
   return t;
 }
 
-std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
-  const Looks l = MakeLooks();
+std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) {
   std::array<GameObject*, 23> t{};
   t[0] = &EnemyGroup(world, l);
 
@@ -685,10 +681,19 @@ std::array<GameObject*, 23> MakeObstacleTemplates(World& world) {
   return t;
 }
 
+}  // namespace
+
+RoadTemplates MakeRoadTemplates(World& world) { return RoadTemplatesWith(world, MakeLooks()); }
+
+std::array<GameObject*, 23> MakeObstacleTemplates(World& world) { return ObstacleTemplatesWith(world, MakeLooks()); }
+
 GameObject& BuildTrack(World& world, std::shared_ptr<const Data> table, GameObject* gatePairTemplate) {
   GameObject& roadOrigin = world.Create("RoadOrigi");
-  const RoadTemplates road = MakeRoadTemplates(world);
-  const std::array<GameObject*, 23> obstacles = MakeObstacleTemplates(world);
+  // One set of looks for the road and the obstacles: the renderer batches by material, so a
+  // second, identical set would draw as batches of its own.
+  const Looks looks = MakeLooks();
+  const RoadTemplates road = RoadTemplatesWith(world, looks);
+  const std::array<GameObject*, 23> obstacles = ObstacleTemplatesWith(world, looks);
   GameObject& gates = gatePairTemplate ? *gatePairTemplate : MakeGatePairTemplate(world);
 
   GameObject& holder = world.Create("LevelGenerator");
