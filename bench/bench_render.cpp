@@ -50,10 +50,11 @@ void BuildCrowd(World& world, int members) {
   count.AddComponent<TextMesh>().text = std::to_string(members);
 }
 
-// The renderer's two costs apart: our CPU submit (collecting the scene, writing the instance
-// records, the GL calls up to the last draw) and the wait for the GL to finish drawing them (the
-// GPU's work; under the software GL that is the rasteriser's threads). The iteration time is the
-// submit; "gpuWaitMs" the wait, "updateMs" the game frame before it (the animators' clocks).
+// The renderer's costs apart. The iteration time is our CPU submit: collecting the scene,
+// writing the instance records, state, uniforms and uploads (RenderStats::submitMs). The GPU's
+// share: "drawMs", the time inside the draw calls, where the software GL does its vertex work,
+// and "gpuWaitMs", the wait for it to finish the frame (its rasteriser). "renderMs" is the whole
+// Render call, "updateMs" the game frame before it (the animators' clocks).
 // `lossesPerFrame` members burst every frame, as in a fight or against an obstacle: at three a
 // frame the pool holds several hundred pieces (the counter says how many at the end).
 void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
@@ -81,7 +82,7 @@ void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
   ParticlePool& pool = renderer->particles();
   int loss = 0;
   using Clock = std::chrono::steady_clock;
-  double updateSeconds = 0, waitSeconds = 0;
+  double updateMs = 0, renderMs = 0, drawMs = 0, waitMs = 0;
   for (auto _ : state) {
     for (int i = 0; i < lossesPerFrame; ++i, ++loss)
       pool.Burst({static_cast<float>(loss % 7) - 3.0f, 0, static_cast<float>(loss % 5)}, Color::Hex(0x2d7cf6), 7);
@@ -90,15 +91,17 @@ void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
     const auto t1 = Clock::now();
     renderer->Render(world);
     const auto t2 = Clock::now();
-    renderer->Finish();
-    const auto t3 = Clock::now();
-    updateSeconds += std::chrono::duration<double>(t1 - t0).count();
-    waitSeconds += std::chrono::duration<double>(t3 - t2).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    waitMs += renderer->Finish();
+    updateMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    drawMs += renderer->lastFrameStats().drawMs;
+    state.SetIterationTime(renderer->lastFrameStats().submitMs / 1000);
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["updateMs"] = updateSeconds * 1000 / frames;
-  state.counters["gpuWaitMs"] = waitSeconds * 1000 / frames;
+  state.counters["updateMs"] = updateMs / frames;
+  state.counters["renderMs"] = renderMs / frames;
+  state.counters["drawMs"] = drawMs / frames;
+  state.counters["gpuWaitMs"] = waitMs / frames;
   state.counters["pieces"] = pool.alive();
   const RenderStats& stats = renderer->lastFrameStats();
   state.counters["drawCalls"] = stats.drawCalls;
@@ -107,9 +110,10 @@ void RenderCrowd(benchmark::State& state, int lossesPerFrame) {
 }
 void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, 0); }
 void BM_RenderCrowdLosingMembers(benchmark::State& state) { RenderCrowd(state, 3); }
-// 0 members: the cost of the sky, the road and the label alone. The time shown is the submit.
-BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_RenderCrowdLosingMembers)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+// 0 members: the cost of the sky, the road and the label alone. The time shown is the submit; a
+// fixed count of frames, since a run timed by the submit alone would wait on the GL for minutes.
+BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RenderCrowdLosingMembers)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace td

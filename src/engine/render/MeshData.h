@@ -27,10 +27,6 @@ struct MeshData {
 enum class Part { Body, Head, Limb };
 inline constexpr int kMeshCount = 6;
 inline constexpr int kPartCount = 3;
-// Ids of every drawable mesh: the six unit meshes, then the parts, then the shadow quad.
-inline constexpr int kPartMeshBase = kMeshCount;
-inline constexpr int kShadowMesh = kMeshCount + kPartCount;
-inline constexpr int kTotalMeshes = kShadowMesh + 1;
 
 MeshData BuildMesh(Mesh mesh);
 MeshData BuildPart(Part part);

@@ -3,10 +3,10 @@
 // at the frame's render step. Add it as a frame system: `world.AddSystem(renderer)`.
 //
 // Implements: the main camera's view (Camera.h), the sky gradient, MeshRenderers grouped into
-// one instanced draw per (mesh, material), little people (FigureRenderer) as instanced
-// low-poly parts, blob shadows, camera-facing 3D text (TextMesh), the directional light, and
-// the canvas (ui/) through Dear ImGui draw lists, and particle bursts (ParticlePool.h) as one
-// more instanced batch while any are alive. Leaves out: real shadows, textures from
+// one instanced draw per (mesh, material), little people (FigureRenderer) as one instance each
+// posed on the GPU, one draw per material, blob shadows, camera-facing 3D text (TextMesh), the
+// directional light, the canvas (ui/) through Dear ImGui draw lists, and particle bursts
+// (ParticlePool.h) as one more instanced batch while any are alive. Leaves out: real shadows, textures from
 // files, transparency sorting between objects (materials are opaque; shadows and text blend).
 //
 // The number of draw calls depends on how many distinct (mesh, material) pairs are visible,
@@ -27,6 +27,11 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;   // mesh and figure-part instances, shadows and glyph quads not included
   int triangles = 0;   // 3D triangles submitted
+  // The frame's Render in two parts: `submitMs` our own work (collecting the scene, writing the
+  // instance records, state, uniforms and uploads), `drawMs` the time inside the GL's draw
+  // calls, which under a software GL includes its vertex work: a GPU does that on its own time.
+  double submitMs = 0;
+  double drawMs = 0;
 };
 
 class Renderer : public FrameSystem {
@@ -40,8 +45,9 @@ class Renderer : public FrameSystem {
   // A held frame still draws: the scene stands still behind the ad that holds it, bursts too.
   void HeldFrame(World& world, float /*unscaledDt*/) override;
   const RenderStats& lastFrameStats() const { return stats_; }
-  // Waits until the GL has finished every command so far (benchmarks time the real work).
-  void Finish();
+  // Waits until the GL has finished every command so far (benchmarks time the real work); the
+  // milliseconds it waited.
+  double Finish();
   // The bursts this renderer draws (ParticlePool.h); the engine offers it as a world service.
   ParticlePool& particles();
 

@@ -9,6 +9,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -147,6 +148,58 @@ TEST_F(OffscreenRender, TheDrawCountDoesNotGrowWithTheNumberOfFigures) {
     EXPECT_GE(renderer->lastFrameStats().instances, counts[k] * 6);
   }
   EXPECT_EQ(draws[0], draws[1]);
+}
+
+// The GPU poses the figures (figure.vert) as FigurePose.cpp does on the CPU: where the CPU puts
+// the centre of each part, the screen shows that part's shade. One big unlit figure faces the
+// camera in every pose, at the pose time its animator has reached.
+TEST_F(OffscreenRender, FiguresArePosedOnScreenWhereTheCpuPoseSaysInEveryPose) {
+  constexpr Color kBody{0.2f, 0.5f, 1, 1};
+  const Color kLegs = kBody.scaled(0.55f);
+  constexpr Color kSkinTone{1.0f, 0.80f, 0.64f, 1};
+  struct Case {
+    const char* flag;
+    render::Pose pose;
+    float seconds;  // frames of play before the picture, as seconds
+  } cases[] = {{nullptr, render::Pose::Standing, 0.5f},
+               {"isRunning", render::Pose::Running, 0.4f},
+               {"isPunching", render::Pose::Punching, 0.3f},
+               {"isDancing", render::Pose::Dancing, 0.7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.pose));
+    World world;
+    GameObject& cameraObject = world.Create("MainCamera");
+    cameraObject.transform().SetPosition({0, 2, 6});
+    cameraObject.transform().SetEulerAngles({0, 180, 0});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.fogStart = camera.fogEnd = 0;
+    GameObject& member = world.Create("Member");
+    member.transform().SetEulerAngles({0, 60, 0});  // three-quarters: swings and spreads both show
+    auto& figure = member.AddComponent<FigureRenderer>();
+    figure.height = 4;
+    figure.material = Material::Make(kBody);
+    figure.material->unlit = true;
+    auto& animator = member.AddComponent<Animator>();
+    if (c.flag) animator.SetBool(c.flag, true);
+    world.AddSystem(*renderer);
+    for (int f = 0; f < static_cast<int>(c.seconds * 60); ++f) world.Frame(1.0f / 60);
+    const std::string path = (std::filesystem::temp_directory_path() / "troopdash-figure-pose.png").string();
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(path, error)) << error;
+    PixelImage shot;
+    ASSERT_TRUE(LoadPng(path, shot, error)) << error;
+    std::filesystem::remove(path);
+
+    const Matrix4x4 placement =
+        member.transform().localToWorldMatrix() * Matrix4x4::TRS({}, Quaternion::identity(), {4, 4, 4});
+    const Color expected[render::kFigureParts] = {kBody, kSkinTone, kLegs, kLegs, kBody, kBody};
+    const auto parts = render::PoseFigure(c.pose, animator.poseTime());
+    for (int p = 0; p < render::kFigureParts; ++p) {
+      const Vector3 center = (placement * parts[static_cast<size_t>(p)].local).MultiplyPoint({0, 0, 0});
+      const Vector3 at = camera.WorldToScreenPoint(center, {360, 640});
+      EXPECT_LT(Distance(shot.at(int(at.x), int(at.y)), expected[p]), 0.05f) << "part " << p << " at " << at.x << "," << at.y;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+# cmake -DSHADER_DIR=DIR -DOUTPUT=FILE -P EmbedShaders.cmake: every DIR/*.glsl as a C++ raw
+# string in one header, so the renderer's shaders are files of their own and still need no file
+# at run time. A shader's name is its file name without ".glsl" ("mesh.vert").
+file(GLOB files RELATIVE ${SHADER_DIR} ${SHADER_DIR}/*.glsl)
+list(SORT files)
+set(text "// Generated from src/platform/gl/shaders by cmake/EmbedShaders.cmake: edit the .glsl files.\n")
+string(APPEND text "#pragma once\n\nnamespace td::gl {\n\nstruct ShaderFile {\n  const char* name;\n  const char* source;\n};\n\n")
+string(APPEND text "inline constexpr ShaderFile kShaderFiles[] = {\n")
+foreach(file ${files})
+  file(READ ${SHADER_DIR}/${file} source)
+  string(FIND "${source}" ")glsl\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file}: contains the raw string's end marker )glsl\"")
+  endif()
+  string(REGEX REPLACE "\\.glsl$" "" name ${file})
+  string(APPEND text "    {\"${name}\", R\"glsl(${source})glsl\"},\n")
+endforeach()
+string(APPEND text "};\n\n}  // namespace td::gl\n")
+# Written only when it changed, so a reconfigure rebuilds nothing.
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+  file(WRITE ${OUTPUT} "${text}")
+endif()
