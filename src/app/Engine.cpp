@@ -60,6 +60,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
     options.width = settings.width, options.height = settings.height;
     e.window_ = Window::Open(options, error);
     if (!e.window_) return nullptr;
+    e.showsWindow_ = !settings.hiddenWindow;
     e.renderer_ = Renderer::Create(*e.window_, error);
     if (!e.renderer_) return nullptr;
     e.audio_ = SdlAudio::Open();  // nullptr: silent

@@ -77,6 +77,8 @@ class Engine {
   // The first scene of a launch, loaded at once.
   void Launch(int sceneIndex);
   bool launched() const { return launched_; }
+  // A window on screen (not the hidden one of a screenshot).
+  bool showsWindow() const { return showsWindow_; }
   // One frame of the world, then the store's commit: a crash loses at most this frame.
   // [Limit: seconds >= 0, capped at 1/3 s by the world]
   void Frame(float seconds);
@@ -138,6 +140,7 @@ class Engine {
   std::unique_ptr<SdlRumble> rumble_;
   std::unique_ptr<World> world_;
   bool launched_ = false;
+  bool showsWindow_ = false;
   bool quit_ = false;
   std::optional<int64_t> finger_;  // the finger that is touch 0, while it is down
 };

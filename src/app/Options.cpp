@@ -154,8 +154,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot, --level and --record");
   if (!options.screenshot.empty() && options.headless) return bad("--screenshot needs window mode, not --headless");
   if (options.window && options.headless) return bad("--window and --headless exclude each other");
-  if (options.window && ((options.replay.empty() && !options.autoplay) || !options.script.empty() || !options.screenshot.empty()))
-    return bad("--window goes with --replay or --autoplay (a script or a screenshot decides its own window)");
+  if (options.window && ((options.replay.empty() && !options.autoplay && options.script.empty()) || !options.screenshot.empty()))
+    return bad("--window goes with --replay, --autoplay or --script (a screenshot decides its own window)");
   if (!options.replay.empty()) {
     // Everything else that shapes a run comes from the file.
     const bool shaped = !options.script.empty() || options.autoplay || !options.record.empty() || !options.screenshot.empty() ||

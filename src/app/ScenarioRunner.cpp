@@ -13,6 +13,8 @@
 #include "app/Engine.h"
 #include "app/Verbs.h"
 #include "platform/json/JsonText.h"
+#include "platform/sdl/Window.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -167,9 +169,22 @@ void ScenarioRunner::Frames(long count) {
     engine_.Frame(kFrame);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     updateMs_ += engine_.world().lastUpdateMs();
+    if (Renderer* renderer = engine_.renderer()) ShowFrame(*renderer);
     // Escape on the start screen closes the app, as it does in the window.
     if (engine_.quitRequested()) quit_ = true;
   }
+}
+
+// A window's frame: our submit and the GL's share apart, then shown when the window is on the
+// screen. The script decides the input, so the window's own events are read only for a close.
+void ScenarioRunner::ShowFrame(Renderer& renderer) {
+  const RenderStats& drawn = renderer.lastFrameStats();
+  renderMs_ += drawn.submitMs;
+  gpuMs_ += drawn.drawMs + renderer.Finish();
+  if (!engine_.showsWindow()) return;
+  engine_.window()->Present();
+  for (const WindowEvent& ev : engine_.window()->PollEvents())
+    if (ev.type == WindowEvent::Type::Quit) quit_ = true;
 }
 
 void ScenarioRunner::Report(const std::string& json) {
@@ -343,7 +358,9 @@ std::string DumpReport(Engine& engine) {
 
 // The frames since the previous `stats`: their count and the mean, 95th percentile (nearest
 // rank) and largest wall time of one frame's work, and the mean of its game update (the frame
-// but for drawing), in milliseconds.
+// but for drawing), in milliseconds; with a window, the means of our renderer's submit and of
+// the GL's share (its draw calls, where a software GL does its vertex work, and the wait for it
+// to finish the frame, which comes after the frame's own time).
 std::string ScenarioRunner::Stats() {
   std::vector<double> ms;
   ms.swap(frameMs_);
@@ -357,6 +374,11 @@ std::string ScenarioRunner::Stats() {
   s.Set("p95Ms", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1])));
   s.Set("maxMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(ms.back())));
   s.Set("updateMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(update / static_cast<double>(ms.size()))));
+  const double render = std::exchange(renderMs_, 0.0), gpu = std::exchange(gpuMs_, 0.0);
+  if (engine_.renderer()) {
+    s.Set("renderMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(render / static_cast<double>(ms.size()))));
+    s.Set("gpuMs", JsonValue::Float(ms.empty() ? 0.0 : rounded(gpu / static_cast<double>(ms.size()))));
+  }
   return WriteJson(JsonValue::Object().Set("stats", std::move(s)));
 }
 

@@ -13,6 +13,7 @@
 namespace td {
 
 class Engine;
+class Renderer;
 
 enum class ScenarioOp {
   StoreSet, StoreGet, Launch, Frames, Seconds, TouchDown, TouchMove, TouchUp, Drag, Tap,
@@ -54,6 +55,7 @@ class ScenarioRunner {
  private:
   bool Execute(const ScenarioCommand& command, std::string& fault);
   void Frames(long count);
+  void ShowFrame(Renderer& renderer);
   void Report(const std::string& json);
   std::string Inspect(const std::string& path);
   std::string Dump();
@@ -68,6 +70,9 @@ class ScenarioRunner {
   // Wall time of every frame since the last `stats`, milliseconds.
   std::vector<double> frameMs_;
   double updateMs_ = 0;  // summed over the frames in frameMs_
+  // With a window, our renderer's submit and the GL's share of the frame (its draw calls and
+  // the wait for it to finish), summed likewise.
+  double renderMs_ = 0, gpuMs_ = 0;
 };
 
 // The dump command's report, one JSON object on one line.

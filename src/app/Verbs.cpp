@@ -65,7 +65,9 @@ const std::vector<VerbSpec>& VerbTable() {
        "{\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n\"origin\",\"ads\":{...},\"vibrations\"}}"},
       {kScript, Verb::Stats, "stats", {}, "stats",
        "wall time of each frame's work since the last stats (or the start)\n"
-       "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\",\"updateMs\"}}"},
+       "{\"stats\":{\"frames\":N,\"meanMs\",\"p95Ms\",\"maxMs\",\"updateMs\"}}\n"
+       "in a window also \"renderMs\" (our renderer's submit) and \"gpuMs\"\n"
+       "(the GL's draw calls and the wait for it)"},
       {kScript, Verb::Quit, "quit", {}, "quit", "close the app (the store is committed)"},
       {kScript, Verb::WindowFocus, "window focus", {kOnOff}, "window focus on|off",
        "the window gains or loses the focus (losing it pauses a run)"},
@@ -151,7 +153,9 @@ const std::vector<VerbSpec>& VerbTable() {
       {kOption, Verb::Replay, "--replay", {kFile}, "--replay FILE",
        "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded, 2 when "
        "another version of the game or another level table made it"},
-      {kOption, Verb::InWindow, "--window", {}, "--window", "with --replay or --autoplay: play in a window, on the clock"},
+      {kOption, Verb::InWindow, "--window", {}, "--window",
+       "with --replay or --autoplay: play in a window, on the clock;\n"
+       "with --script: the script plays in a window on the screen (720x1280 unless --size)"},
       {kOption, Verb::OpenSize, "--size", {kFile}, "--size WxH",
        "the window's size in pixels when it opens, e.g. 1280x720 (default: 9:16 fitted to the display; "
        "screenshots 720x1280)"},

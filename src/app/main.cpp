@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
   settings.window = !headless;
   settings.hiddenWindow = screenshot;
   settings.width = options->width, settings.height = options->height;
+  // A script's touches are in the pixels of a 720 x 1280 window: one on the screen opens at
+  // that size, unless --size says otherwise, rather than fitted to the display.
+  if (!headless && !screenshot && !options->script.empty() && settings.width == 0) settings.width = 720, settings.height = 1280;
   settings.dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
   if (memoryStore) settings.store = td::SqliteStore::InMemory();
   settings.remoteConfig = options->remoteConfig;
@@ -235,8 +238,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A window session is always written down, so that "send us your last run" is one file.
-  const bool session = !headless && !screenshot;
+  // A window session is always written down, so that "send us your last run" is one file (a
+  // script in a window is a test or a measurement, not a player's run).
+  const bool session = !headless && !screenshot && options->script.empty();
   if (!options->record.empty() || session) {
     std::vector<std::filesystem::path> files;
     if (!options->record.empty()) files.push_back(options->record);

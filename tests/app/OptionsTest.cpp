@@ -76,7 +76,7 @@ TEST(Options, ABadOptionOrValueGivesOneLine) {
       {{"--troop-level", "3"}, "--troop-level goes with --check-levels"},
       {{"--careless"}, "--careless goes with --check-levels"},
       {{"--check-levels", "--autoplay"}, "plays the whole table by itself"},
-      {{"--window"}, "--window goes with --replay or --autoplay"},
+      {{"--window"}, "--window goes with --replay, --autoplay or --script"},
       {{"--window", "--headless", "--autoplay"}, "exclude each other"},
       {{"--replay", TROOPDASH_SOURCE_DIR "/data/levels.json", "--seed", "3"}, "--replay takes only"},
       {{"--replay", TROOPDASH_SOURCE_DIR "/data/levels.json", "--autoplay"}, "--replay takes only"},

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Engine.h"
 #include "content/Scenes.h"
 #include "engine/render/TextMesh.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "support/BinaryRun.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -281,6 +284,39 @@ TEST_F(RunnerFixture, RemoteAnswersTheNextFetch) {
   EXPECT_FALSE(engine->remote().GetBool("isAdsOn", true));
   EXPECT_EQ(engine->remote().GetInt("AdsFrequancy1", 0), 5);
   EXPECT_EQ(engine->remote().GetString("name", ""), "spring");
+}
+
+// A script in a shown window (SDL's offscreen driver stands in for the display) plays the game
+// as it does headless, is not written down as the player's last run, and its stats say what our
+// renderer's submit and the GL's share of the frame cost.
+TEST(WindowScript, PlaysAsHeadlessAndItsStatsSplitTheRenderersCost) {
+  test::ScratchDir scratch("window-script");
+  // With a display set SDL opens a D-Bus connection whose library keeps one allocation to the end.
+  std::ofstream(scratch / "lsan.supp") << "leak:libdbus-1.so\n";
+  std::ofstream(scratch / "play.txt") << "launch\nframes 40\nstats\ndrag 120 0 10\nframes 20\ndump\n";
+  const std::string env = "LSAN_OPTIONS=suppressions=" + (scratch / "lsan.supp") +
+                          ":print_suppressions=0 LP_NUM_THREADS=1 DISPLAY=:script SDL_VIDEODRIVER=offscreen ";
+  const std::string script = " --seed 1 --offline --script " + (scratch / "play.txt");
+  const test::BinaryResult window =
+      test::RunShell(scratch, env + TROOPDASH_BINARY + " --window --data-dir " + (scratch / "w") + script);
+  const test::BinaryResult headless = test::RunGame(scratch, "--data-dir " + (scratch / "h") + script);
+  ASSERT_EQ(window.exitCode, 0) << window.err;
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  auto lines = [](const std::string& out) {
+    std::vector<nlohmann::json> parsed;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
+    return parsed;
+  };
+  const auto shown = lines(window.out), unseen = lines(headless.out);
+  ASSERT_EQ(shown.size(), 2u) << window.out;
+  ASSERT_EQ(unseen.size(), 2u) << headless.out;
+  EXPECT_EQ(shown[1], unseen[1]) << "the same game in the window";
+  const auto& stats = shown[0]["stats"];
+  EXPECT_GT(stats["renderMs"].get<double>(), 0.0);
+  EXPECT_GT(stats["gpuMs"].get<double>(), 0.0);
+  EXPECT_FALSE(unseen[0]["stats"].contains("renderMs")) << "headless, nothing draws";
+  EXPECT_FALSE(std::filesystem::exists(scratch / "w/last.replay")) << "a script is not a player's run";
 }
 
 }  // namespace
