@@ -293,10 +293,12 @@ GameObject& MakeEnd(World& world, const Looks& l, GameObject& confetti) {
     Shape(world, *look, "pillar", Mesh::Cylinder, l.arch, {side * (kHalfWidth + 0.5f), kArchHeight * 0.5f, 0},
           {0.5f, kArchHeight * 0.5f, 0.5f});
   Shape(world, *look, "banner", Mesh::Box, l.finishLine, {0, kArchHeight, 0}, {kHalfWidth * 2 + 1.6f, 0.9f, 0.3f});
-  GameObject& label = Node(world, *look, "finishText", {0, kArchHeight + 0.9f, 0});
+  // On the banner's face rather than over it: above the arch the word stood in front of the
+  // zone labels beyond it as the crowd came near.
+  GameObject& label = Node(world, *look, "finishText", {0, kArchHeight, -0.2f});
   auto& text = label.AddComponent<TextMesh>();
   text.text = "FINISH";
-  text.characterSize = 1.0f;
+  text.characterSize = 0.75f;
   text.color = palette::kGold;
   // The first member over the line is thrown: the volume sits just past it.
   GameObject& line = Node(world, *look, "finish", {0, 0, 0.6f});
