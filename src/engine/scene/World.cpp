@@ -93,7 +93,11 @@ void World::CopyComponents(const GameObject& original, GameObject& clone) {
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation) {
   // The whole clone exists, its references already pointing into it, before the first Awake.
   BeginBatch();
-  std::unordered_map<uint32_t, ObjectId> map;
+  // The map of the clone in progress; a gate makes thousands of clones in a row, so the last
+  // one's buckets are used again (a clone made while another is being copied gets its own).
+  std::unordered_map<uint32_t, ObjectId> own;
+  std::unordered_map<uint32_t, ObjectId>& map = cloneMap_ ? own : cloneScratch_;
+  map.clear();
   GameObject& clone = CloneTree(original, nullptr, map);
   clone.transform_.localPosition_ = position;
   clone.transform_.localRotation_ = rotation;
@@ -171,6 +175,10 @@ void World::EndBatch() {
     std::vector<Component*> batch;
     batch.swap(pendingAwake_);
     for (Component* c : batch) AwakeComponent(*c);
+    if (pendingAwake_.empty()) {  // keep the room for the next clone
+      batch.clear();
+      pendingAwake_.swap(batch);
+    }
   }
 }
 

@@ -272,6 +272,7 @@ class World {
   std::unordered_map<std::type_index, Ref<Component>> sharedInstances_;
   // While cloning: template object index -> clone id, for Ref remapping.
   const std::unordered_map<uint32_t, ObjectId>* cloneMap_ = nullptr;
+  std::unordered_map<uint32_t, ObjectId> cloneScratch_;
 };
 
 }  // namespace td

@@ -77,16 +77,20 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
 }  // namespace
 
 struct BulletPhysics::Impl {
-  struct ColliderRec {
-    Collider* collider = nullptr;
-    const Transform* parentSeen = nullptr;
-    // Static scenery only: its Bullet object.
+  // Static scenery only: its Bullet object and what it was placed from.
+  struct Scenery {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     ShapeKey key;
     Matrix4x4 placed;
-    PoseChain sceneryPose;  // as the static object was last placed
-    ColliderShape sceneryShape;
+    PoseChain pose;  // as the static object was last placed
+    ColliderShape local;
+  };
+  // Kept small: a gate adds thousands of members at once, none of them scenery.
+  struct ColliderRec {
+    Collider* collider = nullptr;
+    const Transform* parentSeen = nullptr;
+    std::unique_ptr<Scenery> scenery;
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -116,7 +120,7 @@ struct BulletPhysics::Impl {
     for (auto& b : bodies)
       if (b.body) bullet.removeRigidBody(b.body.get());
     for (auto& c : colliders)
-      if (c.object) bullet.removeCollisionObject(c.object.get());
+      if (c.scenery) bullet.removeCollisionObject(c.scenery->object.get());
   }
 
   // ---- registry ----
@@ -134,7 +138,7 @@ struct BulletPhysics::Impl {
   void RemoveCollider(Collider& c) {
     const int slot = c.slot_.value;
     if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
-    if (colliders[slot].object) bullet.removeCollisionObject(colliders[slot].object.get());
+    if (colliders[slot].scenery) bullet.removeCollisionObject(colliders[slot].scenery->object.get());
     contacts.Remove(static_cast<uint32_t>(slot));
     if (slot != static_cast<int>(colliders.size()) - 1) {
       colliders[slot] = std::move(colliders.back());
@@ -315,47 +319,52 @@ struct BulletPhysics::Impl {
       ColliderRec& c = colliders[slot];
       const bool scenery = !c.collider->isTrigger() && contacts.body(static_cast<uint32_t>(slot)) == nullptr;
       if (!scenery) {
-        if (c.object) {
-          bullet.removeCollisionObject(c.object.get());
-          c.object.reset();
-          c.shape.reset();
+        if (c.scenery) {
+          bullet.removeCollisionObject(c.scenery->object.get());
+          c.scenery.reset();
         }
         continue;
       }
       const Transform& t = c.collider->transform();
       const ColliderShape local = ColliderShape::Of(*c.collider);
-      if (c.object && local == c.sceneryShape && c.sceneryPose.Same(t)) continue;  // still where it was put
-      c.sceneryShape = local;
-      c.sceneryPose.Remember(t);
+      if (c.scenery && local == c.scenery->local && c.scenery->pose.Same(t)) continue;  // still where it was put
       const Matrix4x4 m = t.localToWorldMatrix();
       const ShapeKey key = KeyOf(*c.collider);
-      if (c.object && !(key == c.key)) {
-        bullet.removeCollisionObject(c.object.get());
-        c.object.reset();
+      if (c.scenery && !(key == c.scenery->key)) {
+        bullet.removeCollisionObject(c.scenery->object.get());
+        c.scenery.reset();
       }
-      if (!c.object) {
-        c.key = key;
-        c.shape = MakeShape(key);
-        c.object = std::make_unique<btCollisionObject>();
-        c.object->setCollisionShape(c.shape.get());
-        c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-        c.object->setFriction(0.6f);
+      if (!c.scenery) {
+        c.scenery = std::make_unique<Scenery>();
+        Scenery& s = *c.scenery;
+        s.local = local;
+        s.pose.Remember(t);
+        s.key = key;
+        s.shape = MakeShape(key);
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.shape.get());
+        s.object->setCollisionFlags(s.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        s.object->setFriction(0.6f);
         Place(c, m);
         // Static and kinematic objects land in groups that ignore each other unless told.
-        bullet.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+        bullet.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-      } else if (!SameMatrix(m, c.placed)) {
-        Place(c, m);
-        bullet.updateSingleAabb(c.object.get());
+      } else {
+        c.scenery->local = local;
+        c.scenery->pose.Remember(t);
+        if (!SameMatrix(m, c.scenery->placed)) {
+          Place(c, m);
+          bullet.updateSingleAabb(c.scenery->object.get());
+        }
       }
     }
   }
 
   static void Place(ColliderRec& c, const Matrix4x4& m) {
-    c.placed = m;
+    c.scenery->placed = m;
     const Transform& t = c.collider->transform();
     const Vector3 origin = m.MultiplyPoint(c.collider->center);
-    c.object->setWorldTransform(btTransform(Bt(t.rotation()), Bt(origin)));
+    c.scenery->object->setWorldTransform(btTransform(Bt(t.rotation()), Bt(origin)));
   }
 
   void Step(World& world, float dt) {
