@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/ReplayFile.h"
+#include "app/Verbs.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool Read(std::string_view text, td::ReplayFile& file, int& line, std::string& f
 std::string Write(const td::ReplayFile& file) {
   std::string text = td::FormatReplayHeader(file.header);
   for (const td::ReplayStep& step : file.steps) text += td::FormatReplayStep(step);
-  if (file.endDump) text += "end " + *file.endDump + "\n";
+  if (file.endDump) text += td::VerbLineText(td::Dialect::Replay, td::Verb::End, {*file.endDump});
   return text;
 }
 

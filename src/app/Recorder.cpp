@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Engine.h"
+#include "app/Verbs.h"
 
 namespace td {
 
@@ -103,7 +104,7 @@ void Recorder::Finish(const std::string& dumpJson) {
   if (finished_) return;
   finished_ = true;
   FlushFrames();
-  WriteText("end " + dumpJson + "\n");
+  WriteText(VerbLineText(Dialect::Replay, Verb::End, {dumpJson}));
   Sync();
   if (engine_) {
     engine_->input().SetListener(nullptr);

@@ -24,41 +24,40 @@ std::string Exact(float value) {
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
-const char* AnswerWord(AdAnswer answer) {
-  switch (answer) {
-    case AdAnswer::Earn: return "earn";
-    case AdAnswer::Close: return "close";
-    case AdAnswer::Fail: return "fail";
-  }
-  return "close";
+// In the order of the ad row's choices.
+constexpr AdAnswer kAnswers[] = {AdAnswer::Earn, AdAnswer::Close, AdAnswer::Fail};
+
+// Each line as the verb table spells it.
+std::string Line(Verb verb, std::initializer_list<std::string_view> args = {}) {
+  return VerbLineText(Dialect::Replay, verb, args);
 }
 
 std::string FormatInput(const InputEvent& e) {
-  const std::string at = " " + Exact(e.value.x) + " " + Exact(e.value.y);
+  const std::string x = Exact(e.value.x), y = Exact(e.value.y);
   switch (e.type) {
-    case InputEvent::Type::Down: return "touch down" + at;
-    case InputEvent::Type::Move: return "touch move" + at;
-    case InputEvent::Type::Up: return "touch up" + at;
-    case InputEvent::Type::Cancel: return "touch cancel";
-    case InputEvent::Type::Key: return std::string("key ") + KeyName(e.key);
-    case InputEvent::Type::KeyUp: return std::string("key-up ") + KeyName(e.key);
-    case InputEvent::Type::Focus: return std::string("focus ") + OnOff(e.value.x != 0);
-    case InputEvent::Type::Minimize: return std::string("minimize ") + OnOff(e.value.x != 0);
-    case InputEvent::Type::PadAxis: return "pad-x " + Exact(e.value.x);
-    case InputEvent::Type::WindowSize: return "window" + at;
+    case InputEvent::Type::Down: return Line(Verb::TouchDown, {x, y});
+    case InputEvent::Type::Move: return Line(Verb::TouchMove, {x, y});
+    case InputEvent::Type::Up: return Line(Verb::TouchUp, {x, y});
+    case InputEvent::Type::Cancel: return Line(Verb::TouchCancel);
+    case InputEvent::Type::Key: return Line(Verb::Key, {KeyName(e.key)});
+    case InputEvent::Type::KeyUp: return Line(Verb::KeyRelease, {KeyName(e.key)});
+    case InputEvent::Type::Focus: return Line(Verb::Focus, {OnOff(e.value.x != 0)});
+    case InputEvent::Type::Minimize: return Line(Verb::Minimize, {OnOff(e.value.x != 0)});
+    case InputEvent::Type::PadAxis: return Line(Verb::PadTilt, {x});
+    case InputEvent::Type::WindowSize: return Line(Verb::Window, {x, y});
   }
   return {};
 }
 
 std::string FormatFetch(const RemoteConfig::Outcome& fetch) {
-  if (!fetch.ok) return "fetch-failed " + QuoteText(fetch.fault);
+  if (!fetch.ok) return Line(Verb::FetchFailed, {QuoteText(fetch.fault)});
   JsonValue values = JsonValue::Object();
   for (const auto& [key, value] : fetch.values) {
     if (const bool* b = std::get_if<bool>(&value)) values.Set(key, JsonValue::Bool(*b));
     else if (const double* d = std::get_if<double>(&value)) values.Set(key, JsonValue::Float(*d));
     else values.Set(key, JsonValue::String(std::get<std::string>(value)));
   }
-  return "fetched " + WriteJson(values);
+  return Line(Verb::Fetched, {WriteJson(values)});
 }
 
 // One line of the file: a header line into `h`, a step into `step` (true in `isStep`), or a fetch
@@ -99,7 +98,6 @@ bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::option
     case Verb::AdFillSwitch: step.on = a[0].on; return push(ReplayStep::Type::AdFill);
     case Verb::AdAutoClose: step.on = a[0].on; return push(ReplayStep::Type::AdAutoClose);
     case Verb::AdAnswer: {
-      constexpr AdAnswer kAnswers[] = {AdAnswer::Earn, AdAnswer::Close, AdAnswer::Fail};
       step.answer = kAnswers[a[0].integer];
       return push(ReplayStep::Type::AdAnswer);
     }
@@ -172,30 +170,32 @@ std::string FormatReplayHeader(const ReplayHeader& h) {
   std::string args = h.args;
   // Only for the reader's eyes, and a line of its own whatever a caller put in it.
   std::replace_if(args.begin(), args.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  std::string text = "troopdash-replay " + std::to_string(kReplayFormat) + "\n";
-  text += "version " + QuoteWord(h.version) + "\n";
-  text += "args " + args + "\n";
-  text += "levels " + std::string(hash) + " " + QuoteText(h.levelsPath) + "\n";
-  text += "seed " + std::to_string(h.seed) + "\n";
-  if (h.level) text += "level " + std::to_string(*h.level) + "\n";
-  if (!h.remoteSource.empty()) text += "remote-source " + QuoteText(h.remoteSource) + "\n";
-  for (const auto& [key, value] : h.saved) text += "saved " + QuoteWord(key) + " " + std::to_string(value) + "\n";
+  std::string text = Line(Verb::Format, {std::to_string(kReplayFormat)});
+  text += Line(Verb::Version, {QuoteWord(h.version)});
+  text += Line(Verb::Args, {args});
+  text += Line(Verb::Levels, {hash, QuoteText(h.levelsPath)});
+  text += Line(Verb::Seed, {std::to_string(h.seed)});
+  if (h.level) text += Line(Verb::Level, {std::to_string(*h.level)});
+  if (!h.remoteSource.empty()) text += Line(Verb::RemoteSource, {QuoteText(h.remoteSource)});
+  for (const auto& [key, value] : h.saved) text += Line(Verb::Saved, {QuoteWord(key), std::to_string(value)});
   return text;
 }
 
 std::string FormatReplayStep(const ReplayStep& s) {
   switch (s.type) {
-    case ReplayStep::Type::Network: return std::string("network ") + OnOff(s.on) + "\n";
-    case ReplayStep::Type::AdFill: return std::string("ad-fill ") + OnOff(s.on) + "\n";
-    case ReplayStep::Type::AdAutoClose: return std::string("ad-autoclose ") + OnOff(s.on) + "\n";
-    case ReplayStep::Type::Store: return "store " + QuoteWord(s.key) + " " + std::to_string(s.value) + "\n";
-    case ReplayStep::Type::AdAnswer: return std::string("ad ") + AnswerWord(s.answer) + "\n";
-    case ReplayStep::Type::Launch: return "launch " + std::to_string(s.scene) + "\n";
-    case ReplayStep::Type::Input: return FormatInput(s.input) + "\n";
+    case ReplayStep::Type::Network: return Line(Verb::Network, {OnOff(s.on)});
+    case ReplayStep::Type::AdFill: return Line(Verb::AdFillSwitch, {OnOff(s.on)});
+    case ReplayStep::Type::AdAutoClose: return Line(Verb::AdAutoClose, {OnOff(s.on)});
+    case ReplayStep::Type::Store: return Line(Verb::Store, {QuoteWord(s.key), std::to_string(s.value)});
+    case ReplayStep::Type::AdAnswer: {
+      const size_t index = static_cast<size_t>(std::find(std::begin(kAnswers), std::end(kAnswers), s.answer) - std::begin(kAnswers));
+      return Line(Verb::AdAnswer, {ChoiceWord(Dialect::Replay, Verb::AdAnswer, 0, index)});
+    }
+    case ReplayStep::Type::Launch: return Line(Verb::Launch, {std::to_string(s.scene)});
+    case ReplayStep::Type::Input: return FormatInput(s.input);
     case ReplayStep::Type::Frames: {
-      std::string text = s.count == 1 ? "frame " + Exact(s.dt) + "\n"
-                                      : "frames " + std::to_string(s.count) + " " + Exact(s.dt) + "\n";
-      for (const RemoteConfig::Outcome& fetch : s.fetches) text += FormatFetch(fetch) + "\n";
+      std::string text = s.count == 1 ? Line(Verb::Frame, {Exact(s.dt)}) : Line(Verb::Frames, {std::to_string(s.count), Exact(s.dt)});
+      for (const RemoteConfig::Outcome& fetch : s.fetches) text += FormatFetch(fetch);
       return text;
     }
   }

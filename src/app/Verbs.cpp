@@ -306,6 +306,34 @@ const VerbSpec* FindVerb(Dialect dialect, std::string_view words) {
   return nullptr;
 }
 
+namespace {
+
+const VerbSpec& RowOf(Dialect dialect, Verb verb) {
+  static const auto build = [](uint8_t bit) {
+    std::unordered_map<Verb, const VerbSpec*> rows;
+    for (const VerbSpec& spec : VerbTable())
+      if (spec.dialects & bit) rows.emplace(spec.verb, &spec);
+    return rows;
+  };
+  static const std::unordered_map<Verb, const VerbSpec*> script = build(kScript), replay = build(kReplay), option = build(kOption);
+  const auto& rows = dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay : option;
+  return *rows.at(verb);
+}
+
+}  // namespace
+
+std::string VerbLineText(Dialect dialect, Verb verb, std::initializer_list<std::string_view> args) {
+  std::string line = RowOf(dialect, verb).words;
+  for (const std::string_view arg : args) (line += ' ') += arg;
+  return line += '\n';
+}
+
+std::string_view ChoiceWord(Dialect dialect, Verb verb, size_t arg, size_t index) {
+  std::string_view choices = RowOf(dialect, verb).args.at(arg).choices;
+  for (; index > 0; --index) choices.remove_prefix(choices.find('|') + 1);
+  return choices.substr(0, choices.find('|'));
+}
+
 bool ReadVerbArg(const VerbArg& arg, std::string_view w, VerbValue& v) {
   v.word = w;
   switch (arg.kind) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -106,6 +107,14 @@ bool ParseVerbLine(Dialect dialect, std::string_view text, VerbLine& line, std::
 // One argument of kind `arg.kind` (not one that takes the rest of a line), as a line's reader
 // takes it: false when `word` is not one.
 bool ReadVerbArg(const VerbArg& arg, std::string_view word, VerbValue& value);
+
+// A line of `dialect` for `verb` with its arguments already written as words, ending in a
+// newline: the verb's words come from the table, so that what a writer spells is what the
+// reader takes. Every verb has one row in a dialect.
+std::string VerbLineText(Dialect dialect, Verb verb, std::initializer_list<std::string_view> args = {});
+// The word that argument `arg` of `verb`'s row (a Choice) reads as `index` ("close" for 1 of
+// "earn|close|fail").
+std::string_view ChoiceWord(Dialect dialect, Verb verb, size_t arg, size_t index);
 
 // KEY words as a reader of the table takes them back: quoted only when they must be.
 std::string QuoteWord(std::string_view word);
