@@ -21,12 +21,11 @@ floors=(engine platform state "crowd ads" menu runend hazards level content app)
 climbing=(
   "src/ads/RewardedAds.cpp menu/GiftRew.h"    # a rewarded video pays out in the menu
   "src/ads/RewardedAds.cpp menu/MainMenu.h"
-  "src/crowd/Agent.cpp runend/GameOver.h"     # a loss asks for the failure check
+  "src/crowd/MemberLoss.cpp runend/GameOver.h"  # a loss asks for the failure check
   "src/crowd/Player.cpp runend/GameOver.h"
   "src/menu/MainMenu.cpp runend/GameOver.h"
-  "src/crowd/Agent.cpp menu/VibrateIt.h"      # the shared vibrator
+  "src/crowd/MemberLoss.cpp menu/VibrateIt.h"   # the shared vibrator
   "src/crowd/Player.cpp menu/VibrateIt.h"
-  "src/crowd/Agent.cpp hazards/FallPlane.h"   # losing a member: to move into the crowd's room
 )
 
 # The operating system's, not a library's: files, the data folder, reachability.

@@ -1,19 +1,18 @@
 #include "crowd/Agent.h"
 
+#include "crowd/MemberLoss.h"
 #include "crowd/Move.h"
 #include "crowd/Player.h"
-#include "hazards/FallPlane.h"
-#include "menu/VibrateIt.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
-#include "runend/GameOver.h"
 
 namespace td {
 
 namespace {
 constexpr int kEnemyVibrationMs = 10;
+constexpr int kFallVibrationMs = 10;
 constexpr float kFightSpeed = 1.8f;
 // Longer than any throw or drop takes to come down on the road or into a fall volume, also
 // over a gap while the crowd crawls through a fight beyond it.
@@ -37,9 +36,7 @@ void Agent::Update() {
   if (Stranded()) {
     // Somewhere no fall volume reaches and no way leads back: it would hold up the failure
     // check for ever.
-    Player* leader = player ? player->gameObject().GetComponent<Player>() : nullptr;
-    const GameObject* origin = leader && leader->PlayerOrigin ? &leader->PlayerOrigin->gameObject() : nullptr;
-    FallPlane::Lose(gameObject(), origin, leader ? leader->TotalAgentText.get() : nullptr, leader);
+    crowd::LoseMember(gameObject(), crowd::CrowdOf(leader()), crowd::Loss::Fall, kFallVibrationMs);
     return;
   }
   // While the crowd falls the agent is off and the destination is left alone.
@@ -75,11 +72,9 @@ void Agent::OnTriggerEnter(Collider& other) {
   if (other.gameObject().isDestroyed() || gameObject().isDestroyed()) return;
   world().Destroy(other.gameObject());
   if (Move) Move->SlowedByContact(kFightSpeed);
-  if (player)
-    if (auto* leader = player->gameObject().GetComponent<Player>()) leader->RefreshCount();
-  GameOver::Instance(world()).OverIt();
-  VibrateIt::Instance(world()).Vibrate(kEnemyVibrationMs);
-  world().Destroy(gameObject());
+  crowd::LoseMember(gameObject(), crowd::CrowdOf(leader()), crowd::Loss::Trade, kEnemyVibrationMs);
 }
+
+Player* Agent::leader() const { return player ? player->gameObject().GetComponent<Player>() : nullptr; }
 
 }  // namespace td

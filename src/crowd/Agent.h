@@ -10,6 +10,7 @@ namespace td {
 class Animator;
 class Move;
 class NavMeshAgent;
+class Player;
 
 class Agent : public Behaviour<Agent> {
  public:
@@ -31,6 +32,7 @@ class Agent : public Behaviour<Agent> {
  private:
   // Whether the member has stood off the walkable ground for too long with its agent on.
   bool Stranded();
+  Player* leader() const;
   float offGroundSeconds_ = 0;
 };
 

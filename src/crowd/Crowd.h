@@ -12,6 +12,10 @@ inline constexpr int kNonMembers = 2;
 
 inline int TroopCount(const Transform& origin) { return origin.childCount() - kNonMembers; }
 
+// The count a label shows in the frame one member is lost: the lost member is still a child
+// until the frame ends (the child count - 3).
+inline int CountWithoutTheLost(const Transform& origin) { return TroopCount(origin) - 1; }
+
 template <class F>
 void ForEachMember(const Transform& origin, F&& visit) {
   const int count = origin.childCount();

@@ -161,8 +161,7 @@ void Player::Subtract(int value) {
 }
 
 void Player::RefreshCount() {
-  // The dying member is still a child until the end of the frame.
-  SetLabel(PlayerOrigin->childCount() - 3);
+  SetLabel(crowd::CountWithoutTheLost(*PlayerOrigin));
   OrigiCount = static_cast<float>(troopCount());
   RefreshLabelNextFrame();
   GameOver::Instance(world()).GameOvers();

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "crowd/MemberLoss.h"
 #include "crowd/Move.h"
 #include "crowd/Player.h"
 #include "hazards/Towerpower.h"
-#include "menu/VibrateIt.h"
 #include "engine/physics/Collider.h"
-#include "runend/GameOver.h"
 
 namespace td {
 
@@ -31,7 +30,7 @@ void Tower::ShowPower() {
 
 void Tower::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Agent")) return;
-  world().Destroy(other.gameObject());
+  GameObject& member = other.gameObject();
   Power = Power - 1;
   ShowPower();
   Vector3 p = transform().position();
@@ -40,10 +39,8 @@ void Tower::OnTriggerEnter(Collider& other) {
   HideIfSunk(p.y);
   // These run on the contact that makes the tower vanish too.
   if (Move) Move->SlowedByContact(kTowerCrawlSpeed);
-  if (player)
-    if (auto* leader = player->gameObject().GetComponent<Player>()) leader->RefreshCount();
-  GameOver::Instance(world()).OverIt();
-  VibrateIt::Instance(world()).Vibrate(kConsumeVibrationMs);
+  Player* leader = player ? player->gameObject().GetComponent<Player>() : nullptr;
+  crowd::LoseMember(member, crowd::CrowdOf(leader), crowd::Loss::Trade, kConsumeVibrationMs);
 }
 
 // It vanishes by depth, not by power: a tower at 0 power still takes members until it is down.
