@@ -1,5 +1,5 @@
 // One frame of a crowd on the platform alone: navigation steering, the physics step and the
-// contact pass, for 100 to 5 000 agents following a leader that runs at 6.65 units per second
+// contact pass, for 100 to 10 000 agents following a leader that runs at 6.65 units per second
 // along a 1 000-unit track among 80 trigger volumes, 20 of them spinning. Single thread.
 //
 // BM_BuildTrackMesh: the navigation mesh of that track (1 300 units of road) from scratch.
@@ -42,8 +42,10 @@ constexpr float kTrack = 1000;
 
 void BuildTrack(World& world, int agents) {
   // Road pieces of 50 units, as a generator lays them (walkable top and solid slab), from far
-  // enough behind the start that the longest crowd stands on the road.
-  for (float z = -300; z < kTrack; z += 50) {
+  // enough behind the start that the whole crowd stands on the road (its rows of ten take
+  // 0.055 units a member, and it gathers up as it runs).
+  const float behind = std::max(300.0f, 50 * std::ceil((0.06f * static_cast<float>(agents) + 50) / 50));
+  for (float z = -behind; z < kTrack; z += 50) {
     GameObject& piece = world.Create("road");
     piece.transform().SetPosition({0, 0, z + 25});
     auto& walkable = piece.AddComponent<Walkable>();
@@ -202,6 +204,6 @@ void BM_BuildTrackMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTrackMesh)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(3000)->Arg(5000)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(3000)->Arg(5000)->Arg(10000)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

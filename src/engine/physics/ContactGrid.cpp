@@ -65,7 +65,7 @@ void ContactGrid::List(uint32_t slot) {
   c.inGrid = true;
   c.listedAsTrigger = contacts_[slot].trigger;
   if (c.big) {
-    bigColliders_.push_back(slot);
+    (c.listedAsTrigger ? bigTriggers_ : bigOthers_).push_back(slot);
     return;
   }
   for (int64_t x = c.x0; x <= c.x1; ++x)
@@ -86,7 +86,7 @@ void ContactGrid::Unlist(uint32_t slot) {
     list.pop_back();
   };
   if (c.big) {
-    drop(bigColliders_);
+    drop(c.listedAsTrigger ? bigTriggers_ : bigOthers_);
     return;
   }
   for (int64_t x = c.x0; x <= c.x1; ++x)
@@ -188,7 +188,10 @@ void ContactGrid::TestAround(uint32_t slot) {
       if (contacts_[slot].trigger)
         for (uint32_t other : it->second.others) consider(other);
     }
-  for (uint32_t other : bigColliders_) consider(other);
+  // The road's long slabs are big: a collider that is no trigger looks at the big triggers only.
+  for (uint32_t other : bigTriggers_) consider(other);
+  if (contacts_[slot].trigger)
+    for (uint32_t other : bigOthers_) consider(other);
 }
 
 bool ContactGrid::Unmoved(const Collider* c) const {

@@ -85,7 +85,9 @@ class ContactGrid {
   std::vector<Contact> contacts_;
   uint32_t nextId_ = 1;
   std::unordered_map<uint64_t, Cell> grid_;
-  std::vector<uint32_t> bigColliders_;  // too big for cells
+  // Too big for cells, the triggers and the others apart (two colliders that are no triggers
+  // never pair).
+  std::vector<uint32_t> bigTriggers_, bigOthers_;
   uint32_t step_ = 0;
   std::vector<uint32_t> moved_;
   std::vector<uint32_t> removedIds_;  // colliders gone since the last step

@@ -100,6 +100,43 @@ TEST(Contacts, ATriggerSwitchedOnAtRunTimeStartsReporting) {
   EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
 }
 
+// A collider too big for the grid's cells (a road slab, a long zone) is looked at by every
+// collider that moved: a trigger, or something else that touches a trigger.
+TEST(Contacts, CollidersTooBigForTheGridPairAsSmallOnesDo) {
+  const Vector3 kLong{6, 1, 60};
+  {  // a member walking into a long trigger, then a trigger turned solid and back
+    ContactScene s;
+    GameObject& zone = s.TriggerBox({0, 0.5f, 40}, kLong, false);
+    GameObject& member = s.Member({0, 0, 0}, true);
+    for (int frame = 0; frame < 60; ++frame) {
+      member.transform().Translate({0, 0, 12 * kFrame});
+      s.world.Frame(kFrame);
+    }
+    EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
+    s.log->clear();
+    zone.GetComponent<BoxCollider>()->SetTrigger(false);
+    RunFrames(s.world, 5);
+    zone.GetComponent<BoxCollider>()->SetTrigger(true);
+    RunFrames(s.world, 5);
+    EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"})) << "a new overlap once it is a trigger again";
+  }
+  {  // a small trigger moving onto a long solid body; the same slab without a trigger pairs with nothing
+    ContactScene s;
+    GameObject& slab = s.TriggerBox({0, 0.5f, 40}, kLong, true);
+    slab.GetComponent<BoxCollider>()->SetTrigger(false);
+    GameObject& probe = s.TriggerBox({0, 0.5f, 0}, {1, 1, 1}, false);
+    s.Member({0, 0, 40}, true);
+    RunFrames(s.world, 5);
+    EXPECT_TRUE(s.log->empty()) << "a member standing on a solid slab";
+    for (int frame = 0; frame < 60; ++frame) {
+      probe.transform().Translate({0, 0, 12 * kFrame});
+      s.world.Frame(kFrame);
+    }
+    ASSERT_FALSE(s.log->empty());
+    EXPECT_EQ(s.log->front(), "Trigger<-Trigger");
+  }
+}
+
 TEST(Contacts, ASpinningTriggerBoxSweepingOverAStillMemberReportsIt) {
   ContactScene s;
   // A long bar pivoting about its middle: its arm reaches the member only once it has turned.
