@@ -48,14 +48,17 @@ bool Renderer::Impl::BuildFont(std::string& error) {
   }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+  // One channel of coverage, as the font rasteriser makes it: the shaders read it as the alpha of
+  // white, which is what the four-channel form would have held, without its conversion at start.
+  atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
   glGenTextures(1, &atlasTexture);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasTexture)));
   atlasSize = {static_cast<float>(w), static_cast<float>(h)};
 

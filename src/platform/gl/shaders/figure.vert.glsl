@@ -33,26 +33,35 @@ vec4 AngleAxis(float degrees, vec3 unitAxis) {
   return vec4(unitAxis * sin(h), cos(h));
 }
 vec4 Multiply(vec4 a, vec4 b) { return vec4(a.w * b.xyz + b.w * a.xyz + cross(a.xyz, b.xyz), a.w * b.w - dot(a.xyz, b.xyz)); }
-// z first, then x, then y.
+// z first, then x, then y. A turn of 0 is the identity, and a product with the identity gives
+// the other factor exactly: the swings about x alone skip it (the vertex work is what a software
+// GL pays for, on every vertex of every figure).
 vec4 Euler(float x, float y, float z) {
-  return Multiply(Multiply(AngleAxis(y, vec3(0.0, 1.0, 0.0)), AngleAxis(x, vec3(1.0, 0.0, 0.0))),
-                  AngleAxis(z, vec3(0.0, 0.0, 1.0)));
+  vec4 q = AngleAxis(x, vec3(1.0, 0.0, 0.0));
+  if (z != 0.0) q = Multiply(q, AngleAxis(z, vec3(0.0, 0.0, 1.0)));
+  if (y != 0.0) q = Multiply(AngleAxis(y, vec3(0.0, 1.0, 0.0)), q);
+  return q;
 }
 vec3 Rotate(vec4 q, vec3 v) {
   vec3 t = cross(q.xyz, v) * 2.0;
   return v + t * q.w + cross(q.xyz, t);
 }
-mat4 TRS(vec3 p, vec4 q, vec3 s) {
+// A placement: the scaled axes of Matrix4x4::TRS and the position.
+struct Placement {
+  mat3 axes;
+  vec3 position;
+};
+Placement TRS(vec3 p, vec4 q, vec3 s) {
   float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  return mat4(vec4(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy), 0.0) * s.x,
-              vec4(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx), 0.0) * s.y,
-              vec4(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy), 0.0) * s.z,
-              vec4(p, 1.0));
+  return Placement(mat3(vec3(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy)) * s.x,
+                        vec3(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx)) * s.y,
+                        vec3(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy)) * s.z),
+                   p);
 }
 // A part hanging from a joint: turned about the joint, then its centre half a length below.
-mat4 Hang(vec3 joint, vec4 turn, vec3 size) { return TRS(joint + Rotate(turn, vec3(0.0, -size.y * 0.5, 0.0)), turn, size); }
+Placement Hang(vec3 joint, vec4 turn, vec3 size) { return TRS(joint + Rotate(turn, vec3(0.0, -size.y * 0.5, 0.0)), turn, size); }
 
 struct Angles {
   float legL, legR, armL, armR, armSpreadL, armSpreadR, bob, lean, sway, turn;
@@ -102,7 +111,7 @@ Angles AnglesFor(int pose, float t) {
 }
 
 // The part's placement in the figure's space (feet at the origin, 1 unit tall, facing +z).
-mat4 PartPlacement(int part, Angles a) {
+Placement PartPlacement(int part, Angles a) {
   if (part == 2 || part == 3) {
     float legX = kBodySize.x * 0.26;
     float x = part == 2 ? -legX : legX;
@@ -124,14 +133,18 @@ mat4 PartPlacement(int part, Angles a) {
 
 void main() {
   int part = int(aPart + 0.5);
-  mat4 figure = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
-  mat4 model = figure * PartPlacement(part, AnglesFor(int(aPose.x + 0.5), aPose.y));
+  // The figure's placement times the part's, column by column (the rows' last entries are the
+  // figure's position).
+  mat3 figure = transpose(mat3(aRow0.xyz, aRow1.xyz, aRow2.xyz));
+  Placement local = PartPlacement(part, AnglesFor(int(aPose.x + 0.5), aPose.y));
+  mat3 axes = figure * local.axes;
+  vec3 origin = figure * local.position + vec3(aRow0.w, aRow1.w, aRow2.w);
   // The head takes a skin tone, the legs a darker shade of the body's colour.
   vColor = part == 1 ? kSkin : (part == 2 || part == 3 ? vec4(aColor.rgb * 0.55, aColor.a) : aColor);
   // From here on as the mesh shader does it.
-  vec3 scale = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
-  vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+  vec3 scale = vec3(length(axes[0]), length(axes[1]), length(axes[2]));
+  vec4 world = vec4(axes * aPosition + origin, 1.0);
+  vNormal = axes * (aNormal / max(scale * scale, vec3(1e-8)));
   vWorld = world.xyz;
   vec3 p = aPosition * scale;
   vec3 n = abs(aNormal);
