@@ -25,11 +25,15 @@ def over(top, alpha, under): return [top[i] * alpha + under[i] * (1 - alpha) for
 white = [1, 1, 1]
 failed = False
 print("caption on button          face   highlighted")
-for name in ["kUpgrade", "kButtonGreen", "kAdGreen", "kRetry", "kWarning", "kPlateLight"]:
+for name in ["kUpgrade", "kButtonGreen", "kAdGreen", "kRetry", "kWarning", "kPlateLight", "kGreyed"]:
     face = colours[name]
     worst = min(ratio(white, face), ratio(white, over(white, 0.16, face)))
     print(f"  white on {name:<14} {ratio(white, face):5.2f}  {ratio(white, over(white, 0.16, face)):5.2f}")
     failed |= worst < 3
+# An upgrade out of reach: its price, red, lies on the greyed face below the highlight.
+short = ratio(colours["kShort"], colours["kGreyed"])
+print(f"  red price on kGreyed      {short:5.2f}")
+failed |= short < 3
 gates = ratio(colours["kGateGain"], colours["kGateLoss"])
 print(f"gate gain vs loss luminance {gates:.2f}")
 failed |= gates < 1.5

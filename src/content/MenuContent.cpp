@@ -40,11 +40,12 @@ constexpr Color kRetry{0.14f, 0.46f, 0.92f, 1};
 constexpr Color kAdGreen{0.10f, 0.55f, 0.22f, 1};
 constexpr Color kWarning{0.86f, 0.22f, 0.22f, 1};
 constexpr Color kArrowGreen{0.62f, 1.0f, 0.55f, 1};
-// An upgrade the coins do not cover: a grey face (white on it at 4.2:1) and a red price.
-constexpr Color kGreyed{0.42f, 0.44f, 0.50f, 1};
-constexpr Color kShort{1.0f, 0.42f, 0.40f, 1};
+// An upgrade the coins do not cover: a grey face and a red price (3.3:1 on it, below the face's
+// highlight).
+constexpr Color kGreyed{0.30f, 0.32f, 0.38f, 1};
+constexpr Color kShort{1.0f, 0.52f, 0.50f, 1};
 constexpr Color kMark{0.05f, 0.07f, 0.16f, 0.9f};
-constexpr Color kBand{0.06f, 0.08f, 0.18f, 0.92f};
+constexpr Color kBand{0.06f, 0.08f, 0.18f, 1};
 
 // A canvas node whose centre stands at (x, y) of its parent's rectangle, anchored top-left.
 GameObject& Node(World& world, GameObject& parent, const char* name, float x, float y, float w, float h) {

@@ -164,8 +164,8 @@ struct Painter {
 
   // A held button sinks a little and shrinks towards its centre, its caption with it.
   Rect PushedIn(const Rect& r) const {
-    const Vector2 inset = r.size() * 0.03f;
-    const Vector2 down{0, 5 * scale};
+    const Vector2 inset = r.size() * 0.04f;
+    const Vector2 down{0, 7 * scale};
     return {r.min + inset + down, r.max - inset + down};
   }
 
