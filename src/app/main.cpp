@@ -196,13 +196,16 @@ int main(int argc, char** argv) {
   const bool screenshot = !options->screenshot.empty();
   bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot && !options->window);
   bool unattended = false;
-  // Nobody watches this play: it must not spend a player's coins or move their level on.
-  bool memoryStore = false;
+  // Without a display nobody plays here: a bot, a script or a tool must not spend a player's
+  // coins or move their level on, unless --data-dir names the save to use.
+  const bool memoryStore = !HasDisplay() && options->dataDir.empty();
+  const char* inMemory = memoryStore ? " over a save in memory (--data-dir DIR plays on a folder's save)" : "";
   if (!headless && !screenshot && !HasDisplay()) {
-    memoryStore = options->dataDir.empty();
     std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay%s\n",
-                 memoryStore ? " over a save in memory (--data-dir DIR plays on a folder's save)" : "");
+                 inMemory);
     headless = unattended = true;
+  } else if (memoryStore) {
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing%s\n", inMemory);
   }
   // SDL would pick its offscreen driver by itself, but only after trying the others.
   if (screenshot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -83,7 +83,7 @@ std::string Bytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST_F(PauseAndInput, WithoutADisplayTheBotPlaysOverASaveInMemory) {
+TEST_F(PauseAndInput, WithoutADisplayTheBotAndScriptsPlayOverASaveInMemory) {
   // A player's save with some progress, in the default folder of a home of our own.
   const auto save = dir / "xdg" / "troopdash";
   const std::string made = Write("made.txt", "store set TotalCoins 145\nstore set Level 4\nlaunch\nframes 2\n");
@@ -92,12 +92,16 @@ TEST_F(PauseAndInput, WithoutADisplayTheBotPlaysOverASaveInMemory) {
   ASSERT_FALSE(before.empty());
 
   const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + (dir / "xdg").string() + " HOME=" + dir.string() + " ";
-  const std::string command = env + TROOPDASH_BINARY + " --frames 2400 2>" + (dir / "err.txt").string() + " >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string err = Bytes(dir / "err.txt");
-  EXPECT_NE(err.find("in memory"), std::string::npos) << err;
-  EXPECT_EQ(Bytes(save / "save.db"), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save), {}), 1) << "nothing else written beside the save";
+  const std::string spend = Write("spend.txt", "launch\nframes 3\ntap /Canvas/Start/StartTroop\nstore set TotalCoins 1\nquit\n");
+  // The fallback for a plain start, the bot asked for, and a script.
+  for (const std::string& args : {std::string("--frames 2400"), std::string("--autoplay --frames 2400"), "--headless --script " + spend}) {
+    const std::string command = env + TROOPDASH_BINARY + " " + args + " 2>" + (dir / "err.txt").string() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << args;
+    const std::string err = Bytes(dir / "err.txt");
+    EXPECT_NE(err.find("in memory"), std::string::npos) << args << ": " << err;
+    EXPECT_EQ(Bytes(save / "save.db"), before) << args;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save), {}), 1) << args << ": nothing else written beside the save";
+  }
 }
 
 }  // namespace
