@@ -48,6 +48,9 @@ class Component {
   virtual std::unique_ptr<Component> Clone() const = 0;
   // Class name for diagnostics and the scenario runner's inspect.
   virtual std::string_view typeName() const = 0;
+  // The class a Behaviour was declared as (one address per class), null for other components:
+  // lets a lookup by such a class compare addresses instead of casting.
+  virtual const void* behaviourKind() const { return nullptr; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -94,6 +97,14 @@ class Behaviour : public Component {
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Self>(static_cast<const Self&>(*this));
   }
+  // A component is a Self exactly when its kind is this one: a class that derives from Self
+  // inherits Self's kind, and no other Behaviour can derive from Self (it would hold two
+  // Components).
+  static const void* Kind() { return &kKind; }
+  const void* behaviourKind() const override { return &kKind; }
+
+ private:
+  static inline const char kKind = 0;
 };
 
 // Declares the class name that inspect and diagnostics show.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,14 +54,14 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (T* t = As<T>(*c)) found.push_back(t);
     return found;
   }
   // This object's component first, then its descendants' in depth-first order.
@@ -85,6 +86,17 @@ class GameObject {
   friend class World;
   friend class Transform;
   friend class Component;
+
+  // The component as a T, or null. Lookups run thousands of times a frame (a gate's members
+  // are found by their components): a Behaviour class is told by its kind, without a cast.
+  template <class T>
+  static T* As(Component& c) {
+    if constexpr (std::is_base_of_v<Behaviour<T>, T>) {
+      return c.behaviourKind() == Behaviour<T>::Kind() ? static_cast<T*>(&c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(&c);
+    }
+  }
 
   void Attach(std::unique_ptr<Component> component);
 
