@@ -7,10 +7,6 @@
 
 namespace td {
 
-namespace {
-enum RewardType { kNone = 0, kColourWheel = 1, kGift = 2, kSkipLevel = 3, kFinishBonus = 4 };
-}  // namespace
-
 void RewardedAds::Start() {
   if (GameObject* canvas = world().Find("/Canvas")) {
     mainmenu = canvas->GetComponent<MainMenu>();
@@ -41,22 +37,22 @@ void RewardedAds::HandleUserEarnedReward(const Reward&) {
   StoredSettings::Add(keys::WatchedRewardedCount, 1);
   const int type = StoredSettings::ReadInt(keys::RewardType);
   switch (type) {
-    case kColourWheel:
+    case reward::kColourWheel:
       if (mainmenu) mainmenu->StartRoutine(mainmenu->Spin());
       break;
-    case kGift:
+    case reward::kGift:
       if (giftRew) giftRew->ShowGiftReward();
       break;
-    case kSkipLevel:
+    case reward::kSkipLevel:
       if (mainmenu) mainmenu->NextLevel();
       break;
-    case kFinishBonus:
+    case reward::kFinishBonus:
       if (mainmenu) mainmenu->GetFinishBonus();
       break;
     default:
       break;
   }
-  StoredSettings::WriteInt(keys::RewardType, kNone);
+  StoredSettings::WriteInt(keys::RewardType, reward::kNone);
   RequestRewardedVideo();
 }
 

@@ -9,6 +9,7 @@
 
 #include "crowd/CheckZone.h"
 #include "crowd/Crowd.h"
+#include "crowd/GateArithmetic.h"
 #include "crowd/Move.h"
 #include "hazards/Engel.h"
 #include "hazards/RedAgent.h"
@@ -36,19 +37,6 @@ constexpr float kMemberHeight = 1.1f;     // a volume higher above the road pass
 constexpr float kMemberRadius = 0.2f;
 constexpr float kPredictFor = 0.8f;       // seconds: how far ahead a volume's motion is extended
 constexpr float kCrossingTime = 0.5f;     // seconds to swipe the crowd from one edge to the other
-
-// The troop count after a gate, as the leader's arithmetic would leave it.
-int After(int event, int value, int troops) {
-  switch (event) {
-    case 1: return troops + std::max(0, value);
-    case 2: return value > 1 ? troops * value : troops;
-    case 3:
-      if (value <= 0) return troops;
-      return troops >= value ? (troops + value - 1) / value : std::min(troops, 4);
-    case 4: return value <= 0 ? troops : std::max(1, troops - value);
-    default: return troops;
-  }
-}
 
 GameObject* Clickable(World& world, const char* path) {
   GameObject* object = world.Find(path);
@@ -217,7 +205,7 @@ float Autoplay::GateTargetX(float originX, float originZ, int troops, float& gat
     int n = troops;
     for (size_t k = 0; k < ahead.size(); ++k) {
       const CheckZone* zone = ahead[k]->gates[(choice >> k) & 1].zone.get();
-      if (zone) n = After(zone->Event, zone->Value, n);
+      if (zone) n = gate::After(zone->Event, zone->Value, n);
     }
     const int side = static_cast<int>(choice & 1);
     const float shift = std::fabs(ahead.front()->gates[side].x - originX);

@@ -70,7 +70,7 @@ void MakeGate(World& world, GameObject& pair, const char* name, float x, const s
     AddMesh(postObject, Mesh::Box, post, {0.12f, kGateHeight + 0.1f, 0.14f});
   }
   auto& zone = gate.AddComponent<CheckZone>();
-  zone.Event = 1;
+  zone.Event = gate::kAdd;
   auto& look = gate.AddComponent<GateLook>();
   look.inviting = gain;
   look.warning = loss;

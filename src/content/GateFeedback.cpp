@@ -27,7 +27,7 @@ void GateFeedback::OnDestroy() {
 }
 
 void GateFeedback::GateActed(GameObject& gate, int event, int value) {
-  const bool gains = event == 1 || event == 2;
+  const bool gains = gate::Gains(event);
   if (GateLook* look = gate.GetComponent<GateLook>()) look->Flash();
   if (change) {
     change->text = CheckZone::Label(event, value);

@@ -12,7 +12,7 @@ constexpr Color kGainFlash{0.88f, 0.97f, 1.0f, 1};
 constexpr Color kLossFlash{1.0f, 0.86f, 0.82f, 1};
 constexpr float kTwoPi = 6.2831853f;
 
-bool Gains(const CheckZone* zone) { return zone && (zone->Event == 1 || zone->Event == 2); }
+bool Gains(const CheckZone* zone) { return zone && gate::Gains(zone->Event); }
 }  // namespace
 
 void GateLook::Start() {

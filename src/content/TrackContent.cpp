@@ -335,8 +335,8 @@ GameObject& MakeHalf(World& world, const Looks& l) {
     Shape(world, *look, "rampRail", Mesh::Box, l.edge, {side * (kHalfWidth + 0.14f), kRampRise * 0.5f, kRampStart + kRampLength * 0.5f},
           {0.28f, kRampRise + 0.4f, kRampLength}, {-slopeDegrees, 0, 0});
   // The leader drops the crowd into free fall at the lip and lands it beyond the gap.
-  FallMarker(world, *look, "fallStart", kRampStart + kRampLength - 0.3f, 5);
-  FallMarker(world, *look, "fallEnd", kHalfPieceGapEnd + 2.5f, 6);
+  FallMarker(world, *look, "fallStart", kRampStart + kRampLength - 0.3f, gate::kFallStart);
+  FallMarker(world, *look, "fallEnd", kHalfPieceGapEnd + 2.5f, gate::kFallEnd);
   // The members who do not make it across drop into the gap; beside the ramp and the gap the
   // edges take whoever strays.
   EdgeFalls(world, *look, kRampStart + 0.2f, kHalfPieceGapEnd);
@@ -349,10 +349,6 @@ GameObject& MakeHalf(World& world, const Looks& l) {
 // An obstacle catches through the trigger volumes on the node that carries its Engel (contacts
 // reach the components of the collider's own object), so the volumes sit on the moving node
 // and turn with it.
-
-// Motion kinds of Engel, by what they do.
-constexpr int kStill = 0, kSpin = 1, kSpinFast = 2, kSwingDown = 3, kSwingUp = 4, kSpinBack = 5,
-              kSwingNegative = 6, kSwingPositive = 7, kSpinRamp = 8, kSpinRamp2 = 9;
 
 Engel& Hazard(GameObject& node, int motion) {
   auto& engel = node.AddComponent<Engel>();
@@ -376,7 +372,7 @@ GameObject& Cog(World& world, GameObject& parent, const Looks& l, Vector3 at, fl
   Shape(world, cog, "hub", Mesh::Cylinder, l.hub, {0, 0.35f, 0}, {0.5f, 0.2f, 0.5f});
   for (int t = 0; t < 8; ++t)
     Shape(world, cog, "tooth", Mesh::Box, l.steel, {0, 0.2f, 0}, {diameter + 0.5f, 0.2f, 0.22f}, {0, t * 22.5f, 0});
-  Hazard(cog, kSpin);
+  Hazard(cog, Engel::kSpin);
   // Round, as the wheel is: a box would sweep its corners far past the teeth while it turns.
   auto& reach = cog.AddComponent<SphereCollider>();
   reach.center = {0, 0.3f, 0};
@@ -390,7 +386,7 @@ GameObject& Sweeper(World& world, GameObject& parent, const Looks& l, Vector3 at
   GameObject& sweeper = Node(world, parent, "sweeper", at);
   Shape(world, sweeper, "post", Mesh::Cylinder, l.hub, {0, 0.7f, 0}, {0.55f, 0.7f, 0.55f});
   Shape(world, sweeper, "bar", Mesh::Cylinder, l.hazard, {0, 0.55f, 0}, {0.35f, reach * 0.5f, 0.35f}, {0, 0, 90});
-  Hazard(sweeper, kSpinFast);
+  Hazard(sweeper, Engel::kSpinFast);
   Box(sweeper, {0, 0.55f, 0}, {reach, 1.1f, 0.5f}, true);
   Box(sweeper, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f}, true);
   return sweeper;
@@ -399,7 +395,7 @@ GameObject& Sweeper(World& world, GameObject& parent, const Looks& l, Vector3 at
 // Cones standing still: they catch whoever runs into them.
 void ConeRow(World& world, GameObject& parent, const Looks& l, std::initializer_list<float> xs, float z = 0) {
   GameObject& row = Node(world, parent, "cones", {0, 0, z});
-  Hazard(row, kStill);
+  Hazard(row, Engel::kStill);
   for (float x : xs) {
     Shape(world, row, "cone", Mesh::Cone, l.cone, {x, 0.45f, 0}, {0.8f, 0.9f, 0.8f});
     Box(row, {x, 0.45f, 0}, {0.7f, 0.9f, 0.7f}, true);
@@ -531,45 +527,45 @@ RoadTemplates RoadTemplatesWith(World& world, const Looks& l) {
   return t;
 }
 
-std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) {
-  std::array<GameObject*, 23> t{};
-  t[0] = &EnemyGroup(world, l);
+ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
+  ObstacleTemplates t{};
+  t[LevelGenerator1::kEnemySlot] = &EnemyGroup(world, l);
 
   GameObject& hammer1 = world.CreateTemplate("Hammer1");  // at the left edge
   HammerParts(world, hammer1, l);
-  Hazard(hammer1, kSwingDown);
-  t[1] = &hammer1;
+  Hazard(hammer1, Engel::kSwingDown);
+  t[LevelGenerator1::kHammer1Slot] = &hammer1;
   GameObject& hammer2 = world.CreateTemplate("Hammer2");  // at the right edge, turned half round
   GameObject& hammer2Swing = UnturnedNode(world, hammer2);
   HammerParts(world, hammer2Swing, l);
-  Hazard(hammer2Swing, kSwingUp);
-  t[2] = &hammer2;
+  Hazard(hammer2Swing, Engel::kSwingUp);
+  t[LevelGenerator1::kHammer2Slot] = &hammer2;
 
   // One wheel for the middle (cogWheel) and for either side (LCogwheel, RCogWheel). A crowd of
   // sixty is half the road wide, so in the middle any wheel takes its inner edge; this one is
   // small enough to leave it more than half, and on a side it leaves the other half open.
   GameObject& cog = world.CreateTemplate("CogWheel");
   Cog(world, cog, l, {0, 0, 0}, 1.4f);
-  t[3] = &cog;
+  t[LevelGenerator1::kCogWheelSlot] = &cog;
 
   // Likewise one sweeper for the middle and for either side (LCylinder, RCylinder).
   GameObject& cylinder = world.CreateTemplate("CylinderWheel");
   Sweeper(world, cylinder, l, {0, 0, 0}, 1.8f);
-  t[4] = &cylinder;
+  t[LevelGenerator1::kCylinderWheelSlot] = &cylinder;
 
   // Turned a quarter about x by the generator: the blade chops across the road.
   GameObject& knifeVert = world.CreateTemplate("KnifeVert");
   KnifeParts(world, knifeVert, l, 3.4f, true);
-  Hazard(knifeVert, kSwingPositive);
-  t[5] = &knifeVert;
+  Hazard(knifeVert, Engel::kSwingPositive);
+  t[LevelGenerator1::kKnifeVertSlot] = &knifeVert;
   // Hinged outside the right edge like a door: the negative-first swing turns it between about
   // 85 degrees (across the road, its tip short of the middle) and 170 (back along the edge, towards
   // the crowd), so it sweeps the right half and the left half stays open.
   GameObject& knifeHoriz = world.CreateTemplate("KnifeHoriz");
   GameObject& knifeSwing = UnturnedNode(world, knifeHoriz);
   KnifeParts(world, knifeSwing, l, 3.2f, false);
-  Hazard(knifeSwing, kSwingNegative);
-  t[6] = &knifeHoriz;
+  Hazard(knifeSwing, Engel::kSwingNegative);
+  t[LevelGenerator1::kKnifeHorizSlot] = &knifeHoriz;
 
   // One blade through the hub, well short of the road's edges: a crowd keeping to either side
   // passes beside it, and while the blade lies along the road both sides are open.
@@ -577,9 +573,9 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
   GameObject& rotating = world.CreateTemplate("RotateKnife");
   Shape(world, rotating, "hub", Mesh::Cylinder, l.hub, {0, 0, 0}, {0.6f, 0.3f, 0.6f});
   Shape(world, rotating, "blade", Mesh::Box, l.blade, {0, 0, 0}, {kBlade, 0.06f, 0.5f});
-  Hazard(rotating, kSpinBack);
+  Hazard(rotating, Engel::kSpinBack);
   Box(rotating, {0, 0, 0}, {kBlade, 0.6f, 0.6f}, true);
-  t[7] = &rotating;
+  t[LevelGenerator1::kRotateKnifeSlot] = &rotating;
 
   // Ramps that throw the crowd over spinning blades. A thrown member keeps the crowd's forward
   // motion and is set down on the road when its flight ends (0.65 s, about 4.9 units on from
@@ -602,32 +598,32 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
       GameObject& blades = Node(world, ramp, "blades", {x, 0.35f, kBladesZ});
       Shape(world, blades, "blade", Mesh::Box, l.blade, {0, 0, 0}, {1.6f, 0.06f, 0.3f});
       Shape(world, blades, "blade", Mesh::Box, l.hazard, {0, 0, 0}, {0.3f, 0.06f, 1.6f});
-      Hazard(blades, variant == 0 ? kSpinRamp : kSpinRamp2);
+      Hazard(blades, variant == 0 ? Engel::kSpinRamp : Engel::kSpinRamp2);
       Box(blades, {0, 0, 0}, {1.6f, 0.7f, 1.6f}, true);
     }
-    t[static_cast<size_t>(8 + variant)] = &ramp;
+    t[variant == 0 ? LevelGenerator1::kRamp3bladeSlot : LevelGenerator1::kRamp3blade2Slot] = &ramp;
   }
 
   GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
   // Two wheels near the edges with a lane between them as wide as a crowd of sixty.
   Cog(world, doubleCog, l, {-2.5f, 0, 0}, 1.5f);
   Cog(world, doubleCog, l, {2.5f, 0, 0}, 1.5f);
-  t[10] = &doubleCog;
+  t[LevelGenerator1::kDoubleCogWheelSlot] = &doubleCog;
 
   GameObject& doubleCylinder = world.CreateTemplate("DoubleCylinder");
   // Two sweepers near the edges with a lane between them, as the double wheel has.
   Sweeper(world, doubleCylinder, l, {-2.4f, 0, 0}, 1.6f);
   Sweeper(world, doubleCylinder, l, {2.4f, 0, 0}, 1.6f);
-  t[11] = &doubleCylinder;
+  t[LevelGenerator1::kDoubleCylinderSlot] = &doubleCylinder;
 
   // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root,
   // ending short of the middle on the left and starting past it on the right.
   GameObject& cones = world.CreateTemplate("Cones");
   ConeRow(world, cones, l, {0.0f, 0.9f, 1.8f});
-  t[12] = &cones;
+  t[LevelGenerator1::kConesSlot] = &cones;
   GameObject& centerCones = world.CreateTemplate("CenterCone");
   ConeRow(world, centerCones, l, {-0.4f, 0.4f});
-  t[13] = &centerCones;
+  t[LevelGenerator1::kCenterConeSlot] = &centerCones;
 
   // Lateral movers: a wheel (on the right half) or a sweeper (on the left half) carried round a
   // slow turntable, so it crosses its half of the road, from near the middle to the edge and back,
@@ -640,12 +636,12 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
     Shape(world, mover, "track", Mesh::Cylinder, l.steel, {side, 0.01f, 0}, {kOrbit * 2 + 0.3f, 0.02f, kOrbit * 2 + 0.3f});
     Shape(world, mover, "trackInside", Mesh::Cylinder, l.road, {side, 0.02f, 0}, {kOrbit * 2 - 0.3f, 0.02f, kOrbit * 2 - 0.3f});
     GameObject& carrier = Node(world, mover, "carrier", {side, 0, 0});
-    Hazard(carrier, kSpinBack);
+    Hazard(carrier, Engel::kSpinBack);
     Shape(world, carrier, "hub", Mesh::Cylinder, l.hub, {0, 0.15f, 0}, {0.5f, 0.15f, 0.5f});
     Shape(world, carrier, "arm", Mesh::Box, l.steel, {kOrbit * 0.5f, 0.08f, 0}, {kOrbit, 0.08f, 0.2f});
     if (variant == 0) Cog(world, carrier, l, {kOrbit, 0, 0}, 1.2f);
     else Sweeper(world, carrier, l, {kOrbit, 0, 0}, 1.4f);
-    t[static_cast<size_t>(14 + variant)] = &mover;
+    t[variant == 0 ? LevelGenerator1::kLatMovCogSlot : LevelGenerator1::kLatMovCylinderSlot] = &mover;
   }
 
   // Walls, placed at x = 0.8 and sunk 0.31: Wall1 closes the right half and leaves the left
@@ -653,16 +649,16 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
   // of sixty.
   GameObject& wall1 = world.CreateTemplate("Wall1");
   Shape(world, wall1, "wall", Mesh::Box, l.wall, {0.95f, 0.75f, 0}, {2.8f, 1.5f, 0.6f});
-  Hazard(wall1, kStill);
+  Hazard(wall1, Engel::kStill);
   Box(wall1, {0.95f, 0.75f, 0}, {2.8f, 1.5f, 0.8f}, true);
-  t[16] = &wall1;
+  t[LevelGenerator1::kWall1Slot] = &wall1;
   GameObject& wall2 = world.CreateTemplate("Wall2");
-  Hazard(wall2, kStill);
+  Hazard(wall2, Engel::kStill);
   for (float x : {-3.3f, 1.7f}) {
     Shape(world, wall2, "wall", Mesh::Box, l.wall, {x, 0.75f, 0}, {1.3f, 1.5f, 0.6f});
     Box(wall2, {x, 0.75f, 0}, {1.3f, 1.5f, 0.8f}, true);
   }
-  t[17] = &wall2;
+  t[LevelGenerator1::kWall2Slot] = &wall2;
 
   // Ramps over cones throw as hard as those over blades, and the cones stand as far beyond
   // the planks as the blades do, where the flight is highest.
@@ -670,16 +666,16 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
   GameObject& rampCone = world.CreateTemplate("RampCone");
   RampPlank(world, rampCone, l, 0, kHalfWidth * 2, -2.5f, kBladeThrow);
   ConeRow(world, rampCone, l, {-2.2f, -0.6f, 1.0f, 2.6f}, -2.5f + kConesBeyondPlank);
-  t[18] = &rampCone;
+  t[LevelGenerator1::kRampConeSlot] = &rampCone;
   GameObject& ramp2Cone = world.CreateTemplate("Ramp2Cone");
   RampPlank(world, ramp2Cone, l, -1.6f, 3.0f, -2.5f, kBladeThrow);
   RampPlank(world, ramp2Cone, l, 1.6f, 3.0f, -2.5f, kBladeThrow);
   ConeRow(world, ramp2Cone, l, {-1.6f, 1.6f}, -2.5f + kConesBeyondPlank);
-  t[19] = &ramp2Cone;
+  t[LevelGenerator1::kRamp2ConeSlot] = &ramp2Cone;
 
-  t[20] = &TowerTemplate(world, l, "Tower", TowerKind::Plain);
-  t[21] = &TowerTemplate(world, l, "Robo", TowerKind::Robot);
-  t[22] = &TowerTemplate(world, l, "Pengu", TowerKind::Penguin);
+  t[LevelGenerator1::kTowerSlot] = &TowerTemplate(world, l, "Tower", TowerKind::Plain);
+  t[LevelGenerator1::kRoboSlot] = &TowerTemplate(world, l, "Robo", TowerKind::Robot);
+  t[LevelGenerator1::kPenguSlot] = &TowerTemplate(world, l, "Pengu", TowerKind::Penguin);
   return t;
 }
 
@@ -687,7 +683,7 @@ std::array<GameObject*, 23> ObstacleTemplatesWith(World& world, const Looks& l) 
 
 RoadTemplates MakeRoadTemplates(World& world) { return RoadTemplatesWith(world, MakeLooks()); }
 
-std::array<GameObject*, 23> MakeObstacleTemplates(World& world) { return ObstacleTemplatesWith(world, MakeLooks()); }
+ObstacleTemplates MakeObstacleTemplates(World& world) { return ObstacleTemplatesWith(world, MakeLooks()); }
 
 GameObject& BuildTrack(World& world, std::shared_ptr<const Data> table, GameObject* gatePairTemplate) {
   GameObject& roadOrigin = world.Create("RoadOrigi");
@@ -695,13 +691,16 @@ GameObject& BuildTrack(World& world, std::shared_ptr<const Data> table, GameObje
   // second, identical set would draw as batches of its own.
   const Looks looks = MakeLooks();
   const RoadTemplates road = RoadTemplatesWith(world, looks);
-  const std::array<GameObject*, 23> obstacles = ObstacleTemplatesWith(world, looks);
+  const ObstacleTemplates obstacles = ObstacleTemplatesWith(world, looks);
   GameObject& gates = gatePairTemplate ? *gatePairTemplate : MakeGatePairTemplate(world);
 
   GameObject& holder = world.Create("LevelGenerator");
   auto& generator = holder.AddComponent<LevelGenerator1>();
   generator.LevelData = std::move(table);
-  generator.yolTemplates = {road.start, road.plain, road.end, road.half};
+  generator.yolTemplates[LevelGenerator1::kStartPiece] = road.start;
+  generator.yolTemplates[LevelGenerator1::kPlainPiece] = road.plain;
+  generator.yolTemplates[LevelGenerator1::kEndPiece] = road.end;
+  generator.yolTemplates[LevelGenerator1::kHalfPiece] = road.half;
   generator.CheckZoneTemplate = gates;
   for (size_t i = 0; i < obstacles.size(); ++i) generator.EngelTemplates[i] = obstacles[i];
   return roadOrigin;

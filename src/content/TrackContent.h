@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "level/Data.h"
+#include "level/LevelGenerator1.h"
 
 namespace td {
 
@@ -35,7 +36,9 @@ RoadTemplates MakeRoadTemplates(World& world);
 // the throw of the biggest crowd the zones are laid out for comes down.
 float FinishRunOut();
 // Index 0 an enemy group, 1-19 obstacles and ramps, 20-22 towers (Tower, Robo, Pengu).
-std::array<GameObject*, 23> MakeObstacleTemplates(World& world);
+// By slot of the track builder's EngelTemplates.
+using ObstacleTemplates = std::array<GameObject*, LevelGenerator1::kEngelTemplates>;
+ObstacleTemplates MakeObstacleTemplates(World& world);
 
 // "/RoadOrigi" and "/LevelGenerator" (LevelGenerator1 with every template and the table). The
 // track itself appears when the generator first runs. `gatePairTemplate` may be null: then

@@ -5,7 +5,7 @@
 namespace td {
 
 std::string CheckZone::Label(int event, int value) {
-  const char* prefix = event == 2 ? "x" : event == 3 ? "/" : event == 4 ? "-" : "+";
+  const char* prefix = event == gate::kMultiply ? "x" : event == gate::kDivide ? "/" : event == gate::kSubtract ? "-" : "+";
   return prefix + std::to_string(value);
 }
 

@@ -1,11 +1,13 @@
 #include "crowd/Player.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "crowd/Agent.h"
 #include "crowd/CheckZone.h"
 #include "crowd/Crowd.h"
+#include "crowd/GateArithmetic.h"
 #include "crowd/GateListener.h"
 #include "crowd/Move.h"
 #include "menu/VibrateIt.h"
@@ -21,7 +23,6 @@ namespace {
 constexpr int kGateVibrationMs = 28;
 constexpr crowd::SpeedTable kFallCatchSpeed{3.0f, 2.3f, 1.5f, 1.1f, 0.7f};
 
-enum GateEvent { kAdd = 1, kMultiply = 2, kDivide = 3, kSubtract = 4, kFallStart = 5, kFallEnd = 6 };
 }  // namespace
 
 int Player::troopCount() const { return crowd::TroopCount(*PlayerOrigin); }
@@ -87,16 +88,16 @@ void Player::OnTriggerEnter(Collider& other) {
     const CheckZone* zone = gate.GetComponent<CheckZone>();
     const int e = zone ? zone->Event : 0;
     const int v = zone ? zone->Value : 0;
-    if (e >= kAdd && e <= kSubtract) {
+    if (e >= gate::kAdd && e <= gate::kSubtract) {
       // Of the two gates of a pair, which stand side by side, at most one acts.
       if (!isCheckZone) {
         ApplyOperation(e, v);
         if (auto* listener = world().Service<GateListener>()) listener->GateActed(gate, e, v);
       }
       isCheckZone = true;
-    } else if (e == kFallStart) {
+    } else if (e == gate::kFallStart) {
       StartRoutine(FallWait());
-    } else if (e == kFallEnd) {
+    } else if (e == gate::kFallEnd) {
       StartRoutine(FallExit());
     }
     OrigiCount = static_cast<float>(troopCount());
@@ -106,58 +107,18 @@ void Player::OnTriggerEnter(Collider& other) {
 }
 
 void Player::ApplyOperation(int event, int value) {
-  switch (event) {
-    case kAdd: Add(value); break;
-    case kMultiply: Multiply(value); break;
-    case kDivide: Divide(value); break;
-    case kSubtract: Subtract(value); break;
-    default: break;
-  }
-}
-
-void Player::Add(int value) { PlaceGateMembers(value); }
-
-void Player::Multiply(int value) {
-  // 32-bit arithmetic that wraps rather than overflowing into undefined behaviour.
-  const int n = static_cast<int>(static_cast<uint32_t>(troopCount()) * (static_cast<uint32_t>(value) - 1u));
-  multiply = static_cast<float>(n);
-  // A factor below 1 gives n <= 0, unless a very negative one wraps the product round to a
-  // positive count: such a gate does nothing, as every operand below 1 does.
-  if (value < 1) return;
-  PlaceGateMembers(n);
+  const gate::Outcome o = gate::Apply(event, value, troopCount());
+  if (event == gate::kMultiply) multiply = o.figure;
+  if (event == gate::kDivide) divide = o.figure;
+  PlaceGateMembers(o.added);
+  RemoveOldest(o.removed);
 }
 
 // Removal goes by child position, oldest first. Children destroyed earlier in this loop are
 // still in place until the end of the frame, so the positions do not shift under the loop.
-void Player::DestroyChildAt(int position, bool unlessUI) {
-  if (position >= PlayerOrigin->childCount()) return;  // a negative operand would reach past the crowd
-  GameObject& child = PlayerOrigin->GetChild(position).gameObject();
-  const bool keep = unlessUI ? child.CompareTag("UI") : !child.CompareTag("Agent");
-  if (!keep) world().Destroy(child);
-}
-
-void Player::Divide(int value) {
-  const float t = OrigiCount;
-  const float v = static_cast<float>(value);
-  divide = t / v * (v - 1.0f);
-  // A negative operand (only an authored gate can hold one) makes the quotient positive and
-  // would empty the crowd without a failure: it changes nothing, like the other operands below 1.
-  if (value < 0) return;
-  if (troopCount() >= value) {
-    if (divide + 1.0f < 0.0f) return;
-    for (int p = 0; static_cast<float>(p) <= divide + 1.0f && p < PlayerOrigin->childCount(); ++p)
-      DestroyChildAt(p, true);
-  } else if (OrigiCount > 1.0f && OrigiCount - 2.0f > 0.0f) {
-    // Fewer members than the operand: keep the four newest.
-    for (int p = 0; static_cast<float>(p) < OrigiCount - 2.0f; ++p) DestroyChildAt(p, false);
-  }
-}
-
-void Player::Subtract(int value) {
-  const int t = static_cast<int>(OrigiCount);
-  const int r = t > value ? value : t - 1;
-  if (r + 1 < 0) return;
-  for (int p = 0; p <= r + 1 && p < PlayerOrigin->childCount(); ++p) DestroyChildAt(p, false);
+void Player::RemoveOldest(int count) {
+  const int end = std::min(crowd::kNonMembers + count, PlayerOrigin->childCount());
+  for (int p = crowd::kNonMembers; p < end; ++p) world().Destroy(PlayerOrigin->GetChild(p).gameObject());
 }
 
 void Player::RefreshCount() {

@@ -54,11 +54,7 @@ class Player : public Behaviour<Player> {
   void CloneMember(Vector3 at, bool withWaiter);
   void PlaceGateMembers(int count);
   void ApplyOperation(int event, int value);
-  void Add(int value);
-  void Multiply(int value);
-  void Divide(int value);
-  void Subtract(int value);
-  void DestroyChildAt(int position, bool unlessUI);
+  void RemoveOldest(int count);
   void SetLabel(int count);
   int troopCount() const;
 };

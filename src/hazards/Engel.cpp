@@ -27,15 +27,15 @@ void Engel::Start() {
 void Engel::Update() {
   const float dt = world().time().deltaTime();
   switch (ObstacleType) {
-    case 1: Spin(static_cast<float>(RotateSpeedcog), dt); break;
-    case 2: Spin(static_cast<float>(RotateSpeedCyl), dt); break;
-    case 3: SwingDownFirst(dt); break;
-    case 4: SwingUpFirst(dt); break;
-    case 5: transform().Rotate(kUp, -dt * static_cast<float>(RotateKnife)); break;
-    case 6: SwingNegativeFirst(dt); break;
-    case 7: SwingPositiveFirst(dt); break;
-    case 8:
-    case 9: Spin(static_cast<float>(RotateSpeedCyl - 40), dt); break;
+    case kSpin: Spin(static_cast<float>(RotateSpeedcog), dt); break;
+    case kSpinFast: Spin(static_cast<float>(RotateSpeedCyl), dt); break;
+    case kSwingDown: SwingDownFirst(dt); break;
+    case kSwingUp: SwingUpFirst(dt); break;
+    case kSpinBack: transform().Rotate(kUp, -dt * static_cast<float>(RotateKnife)); break;
+    case kSwingNegative: SwingNegativeFirst(dt); break;
+    case kSwingPositive: SwingPositiveFirst(dt); break;
+    case kSpinRamp:
+    case kSpinRamp2: Spin(static_cast<float>(RotateSpeedCyl - 40), dt); break;
     default: break;
   }
 }

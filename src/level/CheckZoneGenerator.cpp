@@ -1,10 +1,11 @@
 #include "level/CheckZoneGenerator.h"
 
 #include "crowd/CheckZone.h"
+#include "level/LevelGenerator1.h"
 
 namespace td {
 
-int32_t CheckZoneGenerator::ReturnEvent(int32_t islem) { return islem >= 1 && islem <= 3 ? islem + 1 : 1; }
+int32_t CheckZoneGenerator::ReturnEvent(int32_t islem) { return LevelGenerator1::ReturnEvent(islem); }
 
 void CheckZoneGenerator::Start() {
   ZoneOrigi = world().Find("/RoadOrigi");

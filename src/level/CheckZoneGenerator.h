@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "level/Data.h"
 #include "engine/scene/World.h"
 
 namespace td {
@@ -12,7 +13,8 @@ class CheckZoneGenerator : public Behaviour<CheckZoneGenerator> {
  public:
   TD_COMPONENT(CheckZoneGenerator)
 
-  enum Islem : int32_t { Toplama = 0, Çarpma = 1, Bölme = 2, Çıkarma = 3 };
+  using Islem = Data::Islem;
+  using enum Data::Islem;
 
   std::vector<Islem> EventNoL;
   std::vector<Islem> EventNoR;

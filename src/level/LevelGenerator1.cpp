@@ -24,37 +24,37 @@ struct Placement {
 // Indexed by Data::Engels. Members that share a template differ only in their offsets;
 // RightCone's 0.8 is the authored value, not LeftCone's mirror.
 constexpr std::array<Placement, Data::kEngelsCount> kPlacements{{
-    {0, 0, 0, 0, 0},          // Enemy
-    {1, -3.8f, 0.8f, 0, 0},   // Hammer1
-    {2, 3.5f, 0, 0, 180},     // Hammer2
-    {3, 0, 0.2f, 0, 0},       // cogWheel
-    {4, 0, 0, 0, 0},          // CylinderWheel
-    {5, -3.8f, 0.4f, 90, 0},  // knifeVert
-    {6, 3.6f, 0.4f, 0, 180},  // knifeHoriz
-    {7, 0, 0.4f, 0, 0},       // rotateKnife
-    {8, 0, 0, 0, 0},          // Ramp3blade
-    {9, 0, 0, 0, 0},          // Ramp3blade2
-    {3, -2.2f, 0.2f, 0, 0},   // LCogwheel
-    {3, 2.2f, 0.2f, 0, 0},    // RCogWheel
-    {10, 0, 0.2f, 0, 0},      // DoubleCogWheel
-    {4, -2, 0, 0, 0},         // LCylinder
-    {4, 2, 0, 0, 0},          // RCylinder
-    {11, 0, 0, 0, 0},         // DoubleCylinder
-    {12, -2.6f, 0.2f, 0, 0},  // LeftCone
-    {12, 0.8f, 0.2f, 0, 0},   // RightCone
-    {13, 0, 0.2f, 0, 0},      // CenterCone
-    {14, 0, 0.2f, 0, 0},      // LatMovCog
-    {15, 0, 0.2f, 0, 0},      // LatMovCylinder
-    {16, 0.8f, -0.31f, 0, 0}, // Wall1
-    {17, 0.8f, -0.31f, 0, 0}, // Wall2
-    {18, 0, 0, 0, 0},         // RampCone
-    {19, 0, 0, 0, 0},         // Ramp2Cone
-    {20, 0, 0, 0, 0},         // Tower
-    {21, 0, 0, 0, 0},         // Robo
-    {22, 0, 0, 0, 180},       // Pengu
+    {LevelGenerator1::kEnemySlot, 0, 0, 0, 0},  // Enemy
+    {LevelGenerator1::kHammer1Slot, -3.8f, 0.8f, 0, 0},  // Hammer1
+    {LevelGenerator1::kHammer2Slot, 3.5f, 0, 0, 180},  // Hammer2
+    {LevelGenerator1::kCogWheelSlot, 0, 0.2f, 0, 0},  // cogWheel
+    {LevelGenerator1::kCylinderWheelSlot, 0, 0, 0, 0},  // CylinderWheel
+    {LevelGenerator1::kKnifeVertSlot, -3.8f, 0.4f, 90, 0},  // knifeVert
+    {LevelGenerator1::kKnifeHorizSlot, 3.6f, 0.4f, 0, 180},  // knifeHoriz
+    {LevelGenerator1::kRotateKnifeSlot, 0, 0.4f, 0, 0},  // rotateKnife
+    {LevelGenerator1::kRamp3bladeSlot, 0, 0, 0, 0},  // Ramp3blade
+    {LevelGenerator1::kRamp3blade2Slot, 0, 0, 0, 0},  // Ramp3blade2
+    {LevelGenerator1::kCogWheelSlot, -2.2f, 0.2f, 0, 0},  // LCogwheel
+    {LevelGenerator1::kCogWheelSlot, 2.2f, 0.2f, 0, 0},  // RCogWheel
+    {LevelGenerator1::kDoubleCogWheelSlot, 0, 0.2f, 0, 0},  // DoubleCogWheel
+    {LevelGenerator1::kCylinderWheelSlot, -2, 0, 0, 0},  // LCylinder
+    {LevelGenerator1::kCylinderWheelSlot, 2, 0, 0, 0},  // RCylinder
+    {LevelGenerator1::kDoubleCylinderSlot, 0, 0, 0, 0},  // DoubleCylinder
+    {LevelGenerator1::kConesSlot, -2.6f, 0.2f, 0, 0},  // LeftCone
+    {LevelGenerator1::kConesSlot, 0.8f, 0.2f, 0, 0},  // RightCone
+    {LevelGenerator1::kCenterConeSlot, 0, 0.2f, 0, 0},  // CenterCone
+    {LevelGenerator1::kLatMovCogSlot, 0, 0.2f, 0, 0},  // LatMovCog
+    {LevelGenerator1::kLatMovCylinderSlot, 0, 0.2f, 0, 0},  // LatMovCylinder
+    {LevelGenerator1::kWall1Slot, 0.8f, -0.31f, 0, 0},  // Wall1
+    {LevelGenerator1::kWall2Slot, 0.8f, -0.31f, 0, 0},  // Wall2
+    {LevelGenerator1::kRampConeSlot, 0, 0, 0, 0},  // RampCone
+    {LevelGenerator1::kRamp2ConeSlot, 0, 0, 0, 0},  // Ramp2Cone
+    {LevelGenerator1::kTowerSlot, 0, 0, 0, 0},  // Tower
+    {LevelGenerator1::kRoboSlot, 0, 0, 0, 0},  // Robo
+    {LevelGenerator1::kPenguSlot, 0, 0, 0, 180},  // Pengu
 }};
 
-constexpr Placement kUnknown{0, 0, 0, 0, 0};
+constexpr Placement kUnknown{LevelGenerator1::kEnemySlot, 0, 0, 0, 0};
 
 const Placement& PlacementOf(int32_t engel) {
   return engel >= 0 && engel < Data::kEngelsCount ? kPlacements[static_cast<size_t>(engel)] : kUnknown;
@@ -63,7 +63,12 @@ const Placement& PlacementOf(int32_t engel) {
 }  // namespace
 
 int32_t LevelGenerator1::ReturnEvent(int32_t islem) {
-  return islem >= Data::Çarpma && islem <= Data::Çıkarma ? islem + 1 : 1;
+  switch (islem) {
+    case Data::Çarpma: return gate::kMultiply;
+    case Data::Bölme: return gate::kDivide;
+    case Data::Çıkarma: return gate::kSubtract;
+    default: return gate::kAdd;
+  }
 }
 int LevelGenerator1::ReturnEngel(int32_t engel) { return PlacementOf(engel).templateIndex; }
 Vector2 LevelGenerator1::ReturnEngelPosition(int32_t engel) { return {PlacementOf(engel).x, PlacementOf(engel).y}; }
@@ -109,7 +114,7 @@ void LevelGenerator1::Start() {
 
   yollar.assign(static_cast<size_t>(R.yolSayisi > 0 ? R.yolSayisi : 0), Ref<GameObject>());
 
-  if (GameObject* plain = yolTemplates[1].get())
+  if (GameObject* plain = yolTemplates[kPlainPiece].get())
     if (auto* mesh = plain->GetComponent<MeshRenderer>())
       yolUzunluk = mesh->meshBounds().size.z * plain->transform().localScale().z + 1.57f;
 
@@ -118,20 +123,20 @@ void LevelGenerator1::Start() {
   for (int i = 0; i < R.yolSayisi; ++i) {
     const float along = static_cast<float>(-i) * yolUzunluk;
     if (i == 0) {
-      PlaceRoad(i, 0, -5.0f);
+      PlaceRoad(i, kStartPiece, -5.0f);
     } else if (i == R.yolSayisi - 1) {
-      PlaceRoad(i, 2, along - 3.6f);
+      PlaceRoad(i, kEndPiece, along - 3.6f);
     } else if (isFallPart && i == fallpart) {
-      PlaceRoad(i, 3, along - 0.72f);
+      PlaceRoad(i, kHalfPiece, along - 0.72f);
     } else if (isFallPart && i == fallpart + 1) {
       // the fall gap
     } else if (isFallPart2 && i == fallpart2) {
-      PlaceRoad(i, 3, along - 0.72f);
+      PlaceRoad(i, kHalfPiece, along - 0.72f);
     } else if (isFallPart2 && i == fallpart2 + 1) {
       // the second fall gap
     } else {
       yoldist = along - 5.0f;
-      PlaceRoad(i, 1, yoldist);
+      PlaceRoad(i, kPlainPiece, yoldist);
       if (i % 2 == 0 && zonecounter < static_cast<int32_t>(EventNoL->size())) PlaceGatePair(zonecounter);
       else if (i % 2 == 1 && i >= 3 && engelcounter < static_cast<int32_t>(EngelNo->size())) PlaceObstacle(engelcounter);
     }

@@ -21,21 +21,28 @@ class LevelGenerator1 : public Behaviour<LevelGenerator1> {
  public:
   TD_COMPONENT(LevelGenerator1)
 
-  static constexpr int kRoadTemplates = 4;
-  static constexpr int kEngelTemplates = 23;
+  // The slots of yolTemplates; the plain piece's root mesh and scale give the pitch.
+  enum RoadSlot : int { kStartPiece = 0, kPlainPiece, kEndPiece, kHalfPiece, kRoadTemplates };
+  // The slots of EngelTemplates, as ReturnEngel picks them for the kinds of Data::Engels: the
+  // cone row serves LeftCone and RightCone, one wheel and one sweeper serve the middle and
+  // either side.
+  enum EngelSlot : int {
+    kEnemySlot = 0, kHammer1Slot, kHammer2Slot, kCogWheelSlot, kCylinderWheelSlot, kKnifeVertSlot,
+    kKnifeHorizSlot, kRotateKnifeSlot, kRamp3bladeSlot, kRamp3blade2Slot, kDoubleCogWheelSlot,
+    kDoubleCylinderSlot, kConesSlot, kCenterConeSlot, kLatMovCogSlot, kLatMovCylinderSlot, kWall1Slot,
+    kWall2Slot, kRampConeSlot, kRamp2ConeSlot, kTowerSlot, kRoboSlot, kPenguSlot, kEngelTemplates
+  };
 
   std::shared_ptr<const Data> LevelData;
-  // 0 start piece, 1 plain piece (its root mesh and scale give the pitch), 2 end, 3 half piece.
   std::array<Ref<GameObject>, kRoadTemplates> yolTemplates;
   // Two children, each with a CheckZone: child 0 the left gate, child 1 the right.
   Ref<GameObject> CheckZoneTemplate;
-  // Chosen by ReturnEngel; 0 carries a RedAgent, 20 to 22 a Towerpower.
+  // Chosen by ReturnEngel; the enemy slot carries a RedAgent, the last three a Towerpower.
   std::array<Ref<GameObject>, kEngelTemplates> EngelTemplates;
 
   void Start() override;
 
-  // Gate event code of an operation: 1 addition, 2 multiplication, 3 division, 4 subtraction;
-  // anything unknown adds.
+  // Gate event code (crowd/CheckZone.h) of an operation; anything unknown adds.
   static int32_t ReturnEvent(int32_t islem);
   static int ReturnEngel(int32_t engel);
   // (x, y) offset of the clone from the slot's centre line.

@@ -12,7 +12,6 @@
 namespace td {
 
 namespace {
-constexpr int kGiftType = 2;
 constexpr int kLeastGift = 420;
 constexpr int kMostGift = 779;
 }  // namespace
@@ -23,7 +22,7 @@ void GiftRew::Start() {
 
 void GiftRew::GiftBtn() {
   if (gstart && gstart->isStarted) return;  // an offer of the start screen only
-  StoredSettings::WriteInt(keys::RewardType, kGiftType);
+  StoredSettings::WriteInt(keys::RewardType, reward::kGift);
   // The video takes the screen; behind it the start screen waits for the reward or an early close.
   if (rewarded && rewarded->ShowAd()) CloseOffer();
   // Checked after the show attempt, whatever the show did.

@@ -22,7 +22,6 @@ namespace td {
 
 namespace {
 
-enum RewardType { kColourWheel = 1, kSkipLevel = 3, kFinishBonus = 4 };
 
 void SetLabel(const Ref<Text>& label, const std::string& text) {
   if (label) label->text = text;
@@ -141,12 +140,12 @@ void MainMenu::DestroyBannerAndLoad() {
 
 void MainMenu::SkipLevel() {
   if (world().sceneLoadPending()) return;
-  StoredSettings::WriteInt(keys::RewardType, kSkipLevel);
+  StoredSettings::WriteInt(keys::RewardType, reward::kSkipLevel);
   if (rewarded) rewarded->ShowAd();
 }
 
 void MainMenu::GetBonus() {
-  StoredSettings::WriteInt(keys::RewardType, kFinishBonus);
+  StoredSettings::WriteInt(keys::RewardType, reward::kFinishBonus);
   if (rewarded) rewarded->ShowAd();
 }
 
@@ -182,7 +181,7 @@ int MainMenu::SectorColor(int angle) {
 void MainMenu::ChangeColor() {
   if (isClicked) return;  // a video is on screen or the wheel turns
   if (gstart && gstart->isStarted) return;  // an offer of the start screen only
-  StoredSettings::WriteInt(keys::RewardType, kColourWheel);
+  StoredSettings::WriteInt(keys::RewardType, reward::kColourWheel);
   if (rewarded) rewarded->ShowAd();
   if (!NetworkReachable()) GiftConM();
 }

@@ -32,6 +32,11 @@ inline constexpr int32_t kMaxTroopLevel = 5000;
 // The income upgrade's last level (bought up to 14, then one more).
 inline constexpr int32_t kMaxIncomeLevel = 15;
 
+// What "RewardType" holds: the menu and the gift store the offer, the rewarded video pays it.
+namespace reward {
+enum Kind : int { kNone = 0, kColourWheel = 1, kGift = 2, kSkipLevel = 3, kFinishBonus = 4 };
+}  // namespace reward
+
 namespace keys {
 
 // Progress and economy.
@@ -44,7 +49,7 @@ inline constexpr StoredKey Level{"Level", 0, 0};    // index of the next level r
 inline constexpr StoredKey LevelC{"LevelC", 0, 0};  // levels completed
 inline constexpr StoredKey CurrentEarn{"CurrentEarn", 0, 0};  // coins the bonus would add
 inline constexpr StoredKey PlayerColor{"PlayerColor", 0};  // [0, 7]
-// 0 none, 1 colour wheel, 2 gift, 3 skip level, 4 finish bonus.
+// The offer a rewarded video pays for, one of the kinds below (saves keep the number).
 inline constexpr StoredKey RewardType{"RewardType", 0};
 
 // Settings: 1 on, 0 off.
