@@ -16,7 +16,7 @@ bool Device::isReachable() const {
   // The game may ask every frame; the interface list changes on a human time scale.
   const auto now = std::chrono::steady_clock::now();
   if (!cached_ || now - cachedAt_ > std::chrono::seconds(1)) {
-    cached_ = AnyNonLoopbackInterfaceUp();
+    cached_ = ask_ ? ask_() : AnyNonLoopbackInterfaceUp();
     cachedAt_ = now;
   }
   return *cached_;

@@ -5,8 +5,10 @@
 //  - Vibrate(ms): always recorded (scenarios and tests read the list), and handed to a rumble
 //    backend when one is installed (a connected gamepad in window mode); whether anything
 //    could feel it (the settings hide the vibration button where nothing can);
-//  - reachability: any network interface up that is not a loopback, looked up at most once a
-//    second; SetReachable forces an answer (--offline, the scenario runner's network command);
+//  - reachability: any network interface up that is not a loopback (or what the system source
+//    installed with SetSystemReachability answers: the browser's online state), looked up at
+//    most once a second; SetReachable forces an answer (--offline, the scenario runner's
+//    network command);
 //  - PinReachability: one answer for a whole frame, so every question inside it agrees (and a
 //    recording writes down the one answer the frame saw).
 // Leaves out:
@@ -33,6 +35,11 @@ class Device {
   bool canVibrate() const { return canVibrate_ && canVibrate_(); }
 
   bool isReachable() const;
+  // Where the system's answer comes from; empty: the network interfaces.
+  void SetSystemReachability(std::function<bool()> ask) {
+    ask_ = std::move(ask);
+    cached_.reset();
+  }
   // nullopt: ask the system again.
   void SetReachable(std::optional<bool> forced) { forced_ = forced; }
   std::optional<bool> forcedReachability() const { return forced_; }
@@ -44,6 +51,7 @@ class Device {
   std::vector<int> vibrations_;
   Rumble rumble_;
   std::function<bool()> canVibrate_;
+  std::function<bool()> ask_;
   std::optional<bool> forced_;
   std::optional<bool> pinned_;
   mutable std::optional<bool> cached_;

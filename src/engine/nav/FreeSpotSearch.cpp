@@ -44,7 +44,7 @@ void FreeSpotSearch::Begin(Vector3 from, float r, Vector3 towards) {
   radius_ = r;
   spacing_ = 2 * r * kSpotSpacing;
   rowStep_ = spacing_ * 0.8660254f;
-  queue_ = {};
+  queue_.clear();
   centerRow_ = static_cast<int>(std::lround(from.z / rowStep_));
   Push(centerRow_, 0, 0);
   lastRef_ = 0;

@@ -7,11 +7,11 @@
 // its first spot off the surface.
 
 #include <functional>
-#include <queue>
 #include <vector>
 
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/PointGrid.h"
+#include "engine/scene/Heap.h"
 
 namespace td::nav {
 
@@ -75,7 +75,7 @@ class FreeSpotSearch {
   float radius_ = 0, spacing_ = 1, rowStep_ = 1;
   int centerRow_ = 0;
   bool started_ = false;
-  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue_;
+  Heap<Candidate, std::greater<Candidate>> queue_;
   PolyRef lastRef_ = 0;
   float lastY_ = 0;
 };
