@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build deps sanitize soak fuzz fuzz-build clean
+.PHONY: run test bench build deps sanitize soak fuzz fuzz-build clean web serve-web test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -57,5 +57,27 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# make web: the browser build in build-web/ (index.html, troopdash.js/.wasm/.data, and
+# troopdash-node, the same program under node). The libraries come from Debian's source
+# packages, built once into ~/.cache/troopdash-web (scripts/web-libs.sh).
+WEB_BUILD ?= build-web
+# Debian's emscripten runs its JS optimiser through node modules packaged under /usr/share/nodejs.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@bash scripts/install-deps.sh --web
+	@libs=$$(JOBS=$(JOBS) bash scripts/web-libs.sh) && \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTROOPDASH_WEB_LIBS="$$libs" >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# make serve-web [PORT=8080]: serves build-web/ on 127.0.0.1 and prints the address.
+PORT ?= 8080
+serve-web: web
+	@node web/serve.mjs $(WEB_BUILD) $(PORT)
+
+# The browser build's tests: troopdash-node against the desktop build, then the page in
+# headless chromium.
+test-web: web build
+	@bash web/tests/run.sh $(BUILD) $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)

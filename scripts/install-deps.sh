@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the benchmarks need.
 # Idempotent: packages already present are skipped, and nothing runs when all are there.
 # Works as root or through sudo. With --fuzz, also clang 19 and its sanitizer and libFuzzer
-# runtimes (make fuzz).
+# runtimes (make fuzz). With --web, what the browser build and its tests need: Debian's emscripten,
+# tclsh (SQLite's amalgamation is generated on the host), Node.js with npm, and chromium.
 set -euo pipefail
 
 packages=(
@@ -15,9 +16,14 @@ packages=(
   xvfb xauth
   dpkg-dev file help2man lintian
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-19 libclang-rt-19-dev)
-fi
+case "${1:-}" in
+  --fuzz) packages+=(clang-19 libclang-rt-19-dev) ;;
+  --web)
+    packages+=(emscripten tcl nodejs chromium)
+    # A Node.js from outside Debian brings its own npm; Debian's comes as a package of its own.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,7 @@
 #include "platform/sdl/SdlRumble.h"
 #include "platform/detour/DetourNavigation.h"
 #include "platform/bullet/BulletPhysics.h"
-#include "platform/http/HttpFetcher.h"
+#include "platform/http/RemoteDocument.h"
 #include "engine/render/ParticlePool.h"
 #include "engine/render/Renderer.h"
 #include "platform/sdl/Window.h"
@@ -50,7 +50,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
   e.ads_.SetReachability([device = &e.device_] { return device->isReachable(); });
   e.remote_ = std::make_unique<RemoteConfig>(
       settings.remoteConfig.empty() ? DefaultRemoteConfig() : settings.remoteConfig, &e.device_,
-      std::make_unique<HttpFetcher>());
+      MakeRemoteFetcher());
   e.physics_ = std::make_unique<BulletPhysics>();
   e.navigation_ = std::make_unique<DetourNavigation>();
 
@@ -63,7 +63,9 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
     e.showsWindow_ = !settings.hiddenWindow;
     e.renderer_ = Renderer::Create(*e.window_, error);
     if (!e.renderer_) return nullptr;
-    e.audio_ = SdlAudio::Open();  // nullptr: silent
+    auto audio = SdlAudio::Open(settings.soundsAfterFirstFrame ? SdlAudio::Clips::Later : SdlAudio::Clips::Now);
+    if (settings.soundsAfterFirstFrame) e.clipsToMake_ = audio.get();
+    e.audio_ = std::move(audio);  // nullptr: silent
     e.rumble_ = std::make_unique<SdlRumble>();
     e.device_.SetRumble([rumble = e.rumble_.get()](int ms) { rumble->Rumble(ms); });
     e.device_.SetCanVibrate([window = e.window_.get()] { return window->canRumble(); });
@@ -146,6 +148,11 @@ std::optional<AdKind> Engine::AnswerAd(AdAnswer answer) {
 }
 
 void Engine::Frame(float seconds) {
+  // The first frame is on screen: now the sounds may take their time.
+  if (clipsToMake_ && world_->appFrameCount() > 0) {
+    clipsToMake_->MakeClips();
+    clipsToMake_ = nullptr;
+  }
   ActOnAppSignals();
   // The bot is a player: it waits while an ad or the pause holds the game.
   if (autoplay_ && !world_->gameHeld()) autoplay_->Step(*world_, input_);

@@ -37,6 +37,7 @@ class Audio;
 class BulletPhysics;
 class DetourNavigation;
 class Renderer;
+class SdlAudio;
 class SdlRumble;
 class Window;
 
@@ -51,6 +52,7 @@ struct EngineSettings {
   uint64_t seed = 0;
   std::shared_ptr<const Data> levelTable;  // null: data/levels.json
   std::optional<int> level;                // a level record to open (designers)
+  bool soundsAfterFirstFrame = false;      // window mode: synthesise the clips once a frame is up
 };
 
 class Engine {
@@ -136,6 +138,7 @@ class Engine {
   std::unique_ptr<Window> window_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;
+  SdlAudio* clipsToMake_ = nullptr;  // audio_, while its clips wait for the first frame
   std::unique_ptr<AdOverlay> overlay_;
   std::unique_ptr<SdlRumble> rumble_;
   std::unique_ptr<World> world_;

@@ -24,6 +24,11 @@
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "engine/store/DataDir.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/MainLoop.h"
+#include "engine/ui/Button.h"
+#include "platform/web/Page.h"
+#endif
 
 namespace {
 
@@ -33,9 +38,22 @@ constexpr int kAutoplayRuns = 3;
 constexpr double kAutoplayCapSeconds = 900;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display; troopdash-node has none.
+  return td::web::InBrowser();
+#else
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+#endif
+}
+
+bool IsPage() {
+#ifdef __EMSCRIPTEN__
+  return td::web::InBrowser();
+#else
+  return false;
+#endif
 }
 
 int RunFrames(td::Engine& engine, long frames) {
@@ -129,6 +147,22 @@ int RunLevelCheck(const td::Options& options, std::shared_ptr<const td::Data> ta
 // Frames on the clock until the window is closed, or N frames; with the bot, until its runs
 // have ended as headless.
 int RunWindow(td::Engine& engine, std::optional<long> frames, bool bot) {
+#ifdef __EMSCRIPTEN__
+  // The page calls back once per animation frame; main() never returns, so the engine lives on.
+  td::web::RunMainLoop([&engine, frames, bot, i = 0L](float dt) mutable {
+    // A page cannot close itself: a request to quit (Escape on the start screen) is left to
+    // the player's closing the tab.
+    engine.PumpEvents();
+    if ((frames && i++ >= *frames) || (bot && !frames && engine.autoplay()->runsEnded() >= kAutoplayRuns)) {
+      engine.store().Commit();
+      td::web::GameEnded();
+      return false;
+    }
+    engine.Frame(dt);
+    engine.window()->Present();
+    return true;
+  });
+#endif
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long i = 0; !frames || i < *frames; ++i) {
@@ -224,6 +258,8 @@ int main(int argc, char** argv) {
   settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();
   settings.levelTable = levels.table;
   settings.level = options->level;
+  // A page must show its first frame fast; the sounds cannot play before a touch anyway.
+  settings.soundsAfterFirstFrame = IsPage();
   const std::filesystem::path dataDir = settings.dataDir;
   const uint64_t seed = settings.seed;
   auto engine = td::Engine::Create(std::move(settings), error);
@@ -231,6 +267,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
     return 1;
   }
+
+#ifdef __EMSCRIPTEN__
+  engine->device().SetSystemReachability(td::web::IsOnline);
+  if (HasDisplay()) {
+    td::web::ExposeDump([e = engine.get()] { return td::DumpReport(*e); });
+    td::web::ExposeRect([e = engine.get()](const std::string& path) -> std::string {
+      td::GameObject* object = e->world().Find(path);
+      if (!object || !object->activeInHierarchy()) return "";
+      const td::ui::Rect r = td::ui::RectOf(e->world(), *object, e->input().windowSize());
+      char text[96];
+      std::snprintf(text, sizeof text, "[%g,%g,%g,%g]", r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y);
+      return text;
+    });
+  }
+#endif
 
   int first = td::kBootScene;
   if (!options->scene.empty()) {
@@ -242,8 +293,9 @@ int main(int argc, char** argv) {
   }
 
   // A window session is always written down, so that "send us your last run" is one file (a
-  // script in a window is a test or a measurement, not a player's run).
-  const bool session = !headless && !screenshot && options->script.empty();
+  // script in a window is a test or a measurement, not a player's run). Not in a page: no player
+  // can reach the file there, and it would grow in the saved folder.
+  const bool session = !headless && !screenshot && options->script.empty() && !IsPage();
   if (!options->record.empty() || session) {
     std::vector<std::filesystem::path> files;
     if (!options->record.empty()) files.push_back(options->record);

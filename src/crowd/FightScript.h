@@ -6,9 +6,10 @@
 
 namespace td {
 
-class FightScript : public FightZone<FightScript, 0.4f, true> {
+class FightScript : public FightZone<FightScript, true> {
  public:
   TD_COMPONENT(FightScript)
+  static constexpr float kPullSpeed = 0.4f;
 };
 
 }  // namespace td

@@ -1,8 +1,10 @@
 #pragma once
 // What the two fight zones share: a troop member entering puts the crowd into the enemy state
 // and starts one more routine that pulls the crowd origin towards the centre line at
-// `pullSpeed` units per second, until the crowd has gone 0.35 s without an enemy or tower
+// `Self::kPullSpeed` units per second, until the crowd has gone 0.35 s without an enemy or tower
 // contact ("TowerPassed" back to 1). Routines of several entries add up.
+// (A constant of the zone's own class, not a template argument: the browser build's compiler
+// takes no float template arguments.)
 
 #include "crowd/Move.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +13,7 @@
 
 namespace td {
 
-template <class Self, float PullSpeed, bool WritesEnemyZone>
+template <class Self, bool WritesEnemyZone>
 class FightZone : public Behaviour<Self> {
  public:
   Ref<GameObject> PlayerOrigin;
@@ -37,7 +39,7 @@ class FightZone : public Behaviour<Self> {
     if (StoredSettings::ReadInt(keys::TowerPassed) != 0 || !PlayerOrigin) co_return;
     Transform& origin = PlayerOrigin->transform();
     const Vector3 p = origin.position();
-    const float step = PullSpeed * this->world().time().deltaTime();
+    const float step = Self::kPullSpeed * this->world().time().deltaTime();
     if (p.x < -0.05f) origin.SetPosition({p.x + step, p.y, p.z});
     if (p.x > 0.05f) origin.SetPosition({p.x - step, p.y, p.z});
     co_await EndOfFrame();

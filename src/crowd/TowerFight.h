@@ -6,9 +6,10 @@
 
 namespace td {
 
-class TowerFight : public FightZone<TowerFight, 0.45f, false> {
+class TowerFight : public FightZone<TowerFight, false> {
  public:
   TD_COMPONENT(TowerFight)
+  static constexpr float kPullSpeed = 0.45f;
 };
 
 }  // namespace td

@@ -5,11 +5,29 @@
 namespace td {
 
 int Mixer::Play(std::string_view clip, float volume, bool loop) {
+  if (!ready_) {
+    const int id = nextId_++;
+    voices_.push_back({id, nullptr, 0, std::clamp(volume, 0.0f, 1.0f), loop, std::string(clip)});
+    return id;
+  }
   auto it = clips_.find(clip);
   if (it == clips_.end() || it->second.samples.empty()) return 0;
   const int id = nextId_++;
-  voices_.push_back({id, &it->second, 0, std::clamp(volume, 0.0f, 1.0f), loop});
+  voices_.push_back({id, &it->second, 0, std::clamp(volume, 0.0f, 1.0f), loop, {}});
   return id;
+}
+
+void Mixer::SetClips(std::map<std::string, Clip, std::less<>> clips) {
+  clips_ = std::move(clips);
+  ready_ = true;
+  std::erase_if(voices_, [this](Voice& v) {
+    if (v.clip) return false;
+    auto it = clips_.find(v.waitingFor);
+    if (it == clips_.end() || it->second.samples.empty()) return true;
+    v.clip = &it->second;
+    v.waitingFor.clear();
+    return false;
+  });
 }
 
 Mixer::Voice* Mixer::Find(int voice) {
@@ -33,6 +51,7 @@ void Mixer::SetVolume(int voice, float volume) {
 void Mixer::Mix(float* out, int frames) {
   std::fill(out, out + frames, 0.0f);
   for (Voice& v : voices_) {
+    if (!v.clip) continue;
     const std::vector<float>& samples = v.clip->samples;
     for (int i = 0; i < frames; ++i) {
       if (v.position >= samples.size()) {
@@ -42,7 +61,7 @@ void Mixer::Mix(float* out, int frames) {
       out[i] += samples[v.position++] * v.volume;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
+  std::erase_if(voices_, [](const Voice& v) { return v.clip && !v.loop && v.position >= v.clip->samples.size(); });
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

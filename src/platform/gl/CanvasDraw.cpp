@@ -67,7 +67,11 @@ bool Renderer::Impl::BuildFont(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+#ifndef __EMSCRIPTEN__
+  // WebGL 2 has no base-vertex draw: without this flag every command starts at vertex 0 (a
+  // canvas stays far below the 65 536 vertices that 16-bit indices reach).
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
   io.FontDefault = font;
   return true;
 }
@@ -108,10 +112,16 @@ void Renderer::Impl::DrawCanvas(World& world, Vector2 size) {
                 static_cast<GLsizei>(clip.w - clip.y));
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
       TimedDraw([&] {
+#ifdef __EMSCRIPTEN__
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                       sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+#else
         glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                  sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                  static_cast<GLint>(cmd.VtxOffset));
+#endif
       });
     }
   }

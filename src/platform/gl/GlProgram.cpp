@@ -8,7 +8,13 @@
 
 namespace td::gl {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 reads the same shaders as GLSL ES 3.00, with default precisions.
+const char* const kShaderPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+#else
 const char* const kShaderPreamble = "#version 330 core\n";
+#endif
 
 const char* ShaderSource(const char* name) {
   for (const ShaderFile& file : kShaderFiles)

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/files/InputFile.h"
 #include "engine/remote/RemoteConfig.h"
+#include "platform/http/RemoteDocument.h"
 
 namespace td {
 
@@ -41,7 +41,7 @@ class HttpRequest final : public RemoteRequest {
     RemoteOutcome o;
     std::string body;
     if (client_ ? Download(body, o.fault, abandoned) : ReadInputFile(source_, limits_.maxBytes, body, o.fault)) {
-      if (auto values = HttpFetcher::Parse(body, o.fault)) {
+      if (auto values = ParseRemoteDocument(body, o.fault)) {
         o.ok = true;
         o.values = std::move(*values);
       }
@@ -105,24 +105,6 @@ std::shared_ptr<RemoteRequest> HttpFetcher::Start(const std::string& source, con
   return request;
 }
 
-std::optional<RemoteValues> HttpFetcher::Parse(const std::string& text, std::string& fault) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    fault = "bad JSON";
-    return std::nullopt;
-  }
-  if (!json.is_object()) {
-    fault = "not a JSON object";
-    return std::nullopt;
-  }
-  RemoteValues values;
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_boolean()) values[key] = value.get<bool>();
-    else if (value.is_number()) values[key] = value.get<double>();
-    else if (value.is_string()) values[key] = value.get<std::string>();
-    // Nested objects, arrays and nulls are no settings: the getters answer their defaults.
-  }
-  return values;
-}
+std::unique_ptr<RemoteFetcher> MakeRemoteFetcher() { return std::make_unique<HttpFetcher>(); }
 
 }  // namespace td

@@ -6,8 +6,7 @@
 //    timeout, the whole-fetch deadline and the body limit of RemoteLimits; a server that drips
 //    its answer is cut at the deadline;
 //  - reading a file source, within the same body limit;
-//  - parsing the document: one JSON object; booleans, numbers and texts are settings, other
-//    values are ignored;
+//  - parsing the document (RemoteDocument.h);
 //  - each fetch on a thread of its own, which a stop ends by shutting its socket.
 // Leaves out: proxies, authentication, caching.
 
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "engine/remote/RemoteFetcher.h"
+#include "platform/http/RemoteDocument.h"
 
 namespace td {
 
@@ -26,7 +26,9 @@ class HttpFetcher final : public RemoteFetcher {
                                        std::function<bool()> abandoned) override;
 
   // Parses one configuration; on a fault, returns nothing and says why in `fault`.
-  static std::optional<RemoteValues> Parse(const std::string& json, std::string& fault);
+  static std::optional<RemoteValues> Parse(const std::string& json, std::string& fault) {
+    return ParseRemoteDocument(json, fault);
+  }
 };
 
 }  // namespace td

@@ -43,7 +43,7 @@ struct DeviceLock {
 };
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::Open() {
+std::unique_ptr<SdlAudio> SdlAudio::Open(Clips clips) {
   int initialised = 0;
   {
     QuietStderr quiet;
@@ -77,7 +77,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     holder.reset();
     return nullptr;
   }
-  holder->mixer_ = std::make_unique<Mixer>(SynthesiseClips(kClipSampleRate));
+  holder->mixer_ = clips == Clips::Now ? std::make_unique<Mixer>(SynthesiseClips(kClipSampleRate)) : std::make_unique<Mixer>();
   holder->device_ = device;
   SDL_PauseAudioDevice(device, 0);
   return holder;
@@ -93,6 +93,13 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Callback(void* self, unsigned char* stream, int bytes) {
   static_cast<SdlAudio*>(self)->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+}
+
+void SdlAudio::MakeClips() {
+  if (mixer_->hasClips()) return;
+  auto clips = SynthesiseClips(kClipSampleRate);  // outside the lock: the device plays on meanwhile
+  DeviceLock lock(device_);
+  mixer_->SetClips(std::move(clips));
 }
 
 int SdlAudio::Play(std::string_view clip, float volume, bool loop) {

@@ -17,7 +17,12 @@ class Mixer;
 
 class SdlAudio final : public Audio {
  public:
-  static std::unique_ptr<SdlAudio> Open();
+  enum class Clips { Now, Later };
+  // Clips::Later opens the device with no clips yet: voices wait silently until MakeClips (a
+  // page shows its first frame before spending the time the synthesis takes).
+  static std::unique_ptr<SdlAudio> Open(Clips clips = Clips::Now);
+  // Synthesises the clips if Open left them for later.
+  void MakeClips();
   ~SdlAudio() override;
 
   int Play(std::string_view clip, float volume, bool loop) override;

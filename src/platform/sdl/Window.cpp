@@ -1,4 +1,5 @@
-// SDL2 window with an OpenGL 3.3 core context (loaded through libepoxy).
+// SDL2 window with an OpenGL 3.3 core context (loaded through libepoxy); in the browser a WebGL 2
+// context on the page's canvas, sized by the page at its device pixel ratio.
 #include "platform/sdl/Window.h"
 
 #include <SDL.h>
@@ -102,9 +103,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // and a next window (tests, screenshots) would load it all again.
     SDL_GL_LoadLibrary(nullptr);
   }
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -132,11 +139,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
     return nullptr;
   }
+  // The browser paces frames itself (the page's animation frames).
   SDL_GL_SetSwapInterval(options.hidden ? 0 : 1);
+#endif
   // Controllers steer and press; without the subsystem the game plays on with mouse and keys.
   // Those already plugged in arrive as added-device events at the first poll.
   impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -164,6 +174,11 @@ std::vector<WindowEvent> Window::PollEvents() {
           case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusLost; break;
           case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimized; break;
           case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restored; break;
+#ifdef __EMSCRIPTEN__
+          // A hidden page (another tab, a locked phone) is the browser's minimised window.
+          case SDL_WINDOWEVENT_HIDDEN: w.type = WindowEvent::Type::Minimized; break;
+          case SDL_WINDOWEVENT_SHOWN: w.type = WindowEvent::Type::Restored; break;
+#endif
           default: continue;
         }
         break;

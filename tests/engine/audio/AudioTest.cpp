@@ -51,6 +51,24 @@ TEST(Mixer, AOneShotEndsALoopWrapsAndVolumeScales) {
   EXPECT_FLOAT_EQ(out[0], 0.0f);
 }
 
+TEST(Mixer, VoicesStartedBeforeTheClipsCameWaitSilentlyAndThenPlay) {
+  Mixer mixer;
+  const int music = mixer.Play("music", 1, true);
+  const int missing = mixer.Play("missing", 1, false);
+  float out[4] = {1, 1, 1, 1};
+  mixer.Mix(out, 4);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+  EXPECT_TRUE(mixer.IsPlaying(music));
+  std::map<std::string, Clip, std::less<>> clips;
+  clips["music"].samples = {0.25f, 0.5f};
+  mixer.SetClips(std::move(clips));
+  EXPECT_FALSE(mixer.IsPlaying(missing)) << "no such clip: the voice ends";
+  mixer.Mix(out, 3);
+  EXPECT_FLOAT_EQ(out[0], 0.25f) << "the loop plays from its start";
+  EXPECT_FLOAT_EQ(out[2], 0.25f);
+  EXPECT_GT(mixer.Play("music", 1, false), music) << "voices started afterwards play at once";
+}
+
 TEST(AudioSource, PlaysOnEnableThroughTheSdlMixerAndStopsWhenDisabled) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto audio = SdlAudio::Open();
