@@ -23,6 +23,39 @@ uint64_t CellKey(int64_t x, int64_t z) {
   return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xffffffffu);
 }
 
+// Orders the pairs by key. The pairs of a crowd in a fight run into thousands every step: a
+// radix sort, eleven bits a pass over the bits that differ between the keys, costs a few passes
+// over them where a comparison sort costs a dozen; a few pairs are sorted as usual. Pairs of
+// one key are one pair found in several cells, so their order among themselves is no matter.
+void SortByKey(std::vector<ContactGrid::Pair>& pairs, std::vector<ContactGrid::Pair>& scratch) {
+  const size_t n = pairs.size();
+  if (n < 256) {
+    std::sort(pairs.begin(), pairs.end(), [](const ContactGrid::Pair& a, const ContactGrid::Pair& b) { return a.key < b.key; });
+    return;
+  }
+  uint64_t someKey = 0, everyKey = ~uint64_t{0};
+  for (const ContactGrid::Pair& p : pairs) {
+    someKey |= p.key;
+    everyKey &= p.key;
+  }
+  const uint64_t differing = someKey ^ everyKey;
+  constexpr int kDigit = 11;
+  constexpr uint64_t kMask = (uint64_t{1} << kDigit) - 1;
+  scratch.resize(n);
+  ContactGrid::Pair* from = pairs.data();
+  ContactGrid::Pair* to = scratch.data();
+  std::vector<size_t> start(kMask + 2);
+  for (int shift = 0; shift < 64; shift += kDigit) {
+    if (((differing >> shift) & kMask) == 0) continue;
+    std::fill(start.begin(), start.end(), 0);
+    for (size_t i = 0; i < n; ++i) ++start[((from[i].key >> shift) & kMask) + 1];
+    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    for (size_t i = 0; i < n; ++i) to[start[(from[i].key >> shift) & kMask]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != pairs.data()) std::copy(from, from + n, pairs.data());
+}
+
 }  // namespace
 
 // ---- registry ----
@@ -205,7 +238,7 @@ void ContactGrid::FindOverlaps() {
   for (uint32_t slot : moved_) TestAround(slot);
   // A pair sharing several cells was found once per cell.
   auto byKey = [](const Pair& a, const Pair& b) { return a.key < b.key; };
-  std::sort(found_.begin(), found_.end(), byKey);
+  SortByKey(found_, sortScratch_);
   found_.erase(std::unique(found_.begin(), found_.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
                found_.end());
   // Pairs of two colliders that are still there and did not move overlap as they did.

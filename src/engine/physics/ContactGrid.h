@@ -91,7 +91,7 @@ class ContactGrid {
   uint32_t step_ = 0;
   std::vector<uint32_t> moved_;
   std::vector<uint32_t> removedIds_;  // colliders gone since the last step
-  std::vector<Pair> found_, carried_, current_, previous_, fresh_;
+  std::vector<Pair> found_, carried_, current_, previous_, fresh_, sortScratch_;
 };
 
 }  // namespace td

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/Rigidbody.h"
@@ -135,6 +137,32 @@ TEST(Contacts, CollidersTooBigForTheGridPairAsSmallOnesDo) {
     ASSERT_FALSE(s.log->empty());
     EXPECT_EQ(s.log->front(), "Trigger<-Trigger");
   }
+}
+
+// Enters are delivered in the order of the colliders' ids, whatever the order the grid finds
+// them in, also when a step finds hundreds and the ids run into the thousands.
+TEST(Contacts, ManyEntersInOneStepComeOnceEachInTheOrderOfTheColliders) {
+  ContactScene s;
+  for (int i = 0; i < 1900; ++i) {  // the members' ids run across 2 048
+    GameObject& far = s.world.Create("Far");
+    far.transform().SetPosition({1000.f + 2.f * static_cast<float>(i), 0, 1000});
+    far.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+  }
+  GameObject& zone = s.TriggerBox({0, 0.5f, -100}, {12, 1, 12}, false);
+  Log expected;
+  // Made row by row across x while the grid lists them column by column.
+  for (int z = 0; z < 19; ++z)
+    for (int x = 0; x < 19; ++x) {
+      GameObject& m = s.Member({-5.4f + 0.6f * static_cast<float>(x), 0, -5.4f + 0.6f * static_cast<float>(z)}, true);
+      m.SetName("M" + std::to_string(z * 19 + x));
+      expected.push_back("Trigger<-" + m.name());
+      expected.push_back(m.name() + "<-Trigger");
+    }
+  RunFrames(s.world, 5);
+  ASSERT_TRUE(s.log->empty());
+  zone.transform().SetPosition({0, 0.5f, 0});
+  RunFrames(s.world, 5);
+  EXPECT_EQ(*s.log, expected);
 }
 
 TEST(Contacts, ASpinningTriggerBoxSweepingOverAStillMemberReportsIt) {
