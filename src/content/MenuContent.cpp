@@ -337,7 +337,7 @@ void BuildResultsPanel(World& world, GameObject& canvas, MainMenu& menu) {
   // Between the title and the award, clear of both.
   GameObject& shower = Node(world, finished, "CoinShower", 360, 435, 340, 70);
   constexpr float kArc[] = {44, 30, 24, 30, 44};
-  for (int i = 0; i < 5; ++i) CoinIcon(world, shower, "coin", 30.0f + 70.0f * i, kArc[i], 46);
+  for (int i = 0; i < 5; ++i) CoinIcon(world, shower, "coin", 30.0f + 70.0f * static_cast<float>(i), kArc[i], 46);
   shower.SetActive(false);
   menu.coinAnim = shower;
 

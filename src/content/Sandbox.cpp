@@ -115,7 +115,7 @@ void Ramp(World& world, const Look& look) {
   const Vector3 size{2.4f, 0.3f, 6};
   ramp.AddComponent<BoxCollider>().size = size;
   Visual(world, ramp, Mesh::Box, {}, size, look.ramp);
-  for (int i = 0; i < 3; ++i) DynamicBody(world, look, {-1.8f + 0.5f * (i - 1), 2.5f + i, 26.0f}, true);
+  for (int i = 0; i < 3; ++i) DynamicBody(world, look, {-1.8f + 0.5f * static_cast<float>(i - 1), 2.5f + static_cast<float>(i), 26.0f}, true);
 }
 
 void Member(World& world, GameObject& origin, const Look& look, Vector3 local) {
@@ -175,7 +175,7 @@ void BuildSandbox(World& world) {
   for (float z : {110.f, 170.f, 200.f}) TriggerBox(world, look, "spinner", {0, 0.6f, z}, {5.5f, 0.5f, 0.4f}, true);
 
   Ramp(world, look);
-  for (int i = 0; i < 4; ++i) DynamicBody(world, look, {2.0f, 0.6f + 1.0f * i, 45.0f + 0.1f * i}, false);
+  for (int i = 0; i < 4; ++i) DynamicBody(world, look, {2.0f, 0.6f + 1.0f * static_cast<float>(i), 45.0f + 0.1f * static_cast<float>(i)}, false);
   // Two crates over the hole fall through it.
   DynamicBody(world, look, {-1.6f, 2, 63}, false, "over the hole");
   DynamicBody(world, look, {-2.2f, 3, 65}, true, "over the hole");

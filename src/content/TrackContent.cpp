@@ -371,7 +371,7 @@ GameObject& Cog(World& world, GameObject& parent, const Looks& l, Vector3 at, fl
   Shape(world, cog, "disc", Mesh::Cylinder, l.hazard, {0, 0.2f, 0}, {diameter, 0.12f, diameter});
   Shape(world, cog, "hub", Mesh::Cylinder, l.hub, {0, 0.35f, 0}, {0.5f, 0.2f, 0.5f});
   for (int t = 0; t < 8; ++t)
-    Shape(world, cog, "tooth", Mesh::Box, l.steel, {0, 0.2f, 0}, {diameter + 0.5f, 0.2f, 0.22f}, {0, t * 22.5f, 0});
+    Shape(world, cog, "tooth", Mesh::Box, l.steel, {0, 0.2f, 0}, {diameter + 0.5f, 0.2f, 0.22f}, {0, static_cast<float>(t) * 22.5f, 0});
   Hazard(cog, Engel::kSpin);
   // Round, as the wheel is: a box would sweep its corners far past the teeth while it turns.
   auto& reach = cog.AddComponent<SphereCollider>();

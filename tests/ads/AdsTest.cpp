@@ -21,10 +21,10 @@ class Ads : public ::testing::Test, public CrowdLevel {
   void BuildWithAds() {
     network.SetLoadSeconds(0.1f);
     Build(3, [](World& w) {
-      GameObject& ads = w.Create("Advertisment");
-      ads.AddComponent<IntersitialAds>();
-      ads.AddComponent<RewardedAds>();
-      ads.AddComponent<BannerAds>();
+      GameObject& holder = w.Create("Advertisment");
+      holder.AddComponent<IntersitialAds>();
+      holder.AddComponent<RewardedAds>();
+      holder.AddComponent<BannerAds>();
       content::BuildCanvas(w).AddComponent<MainMenu>();
     });
     world.RegisterScene(1, "next", [](World& w) { w.Create("NextScene"); });

@@ -105,7 +105,7 @@ TEST(FightZones, PullTheCrowdToTheCentreLineWhileTheFightLasts) {
     if (c.secondsToBand < 0) {
       EXPECT_FLOAT_EQ(f.origin->transform().position().x, c.startX);
     } else {
-      EXPECT_NEAR(frames / 60.0f, c.secondsToBand, 0.05f);
+      EXPECT_NEAR(static_cast<float>(frames) / 60.0f, c.secondsToBand, 0.05f);
       f.Seconds(1);
       EXPECT_LE(std::fabs(f.origin->transform().position().x), 0.05f) << "stays in the band";
     }

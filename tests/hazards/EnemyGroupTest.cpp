@@ -15,8 +15,8 @@ struct GroupLevel : CrowdLevel {
   void BuildWithGroup(int troops, int enemies, float z) {
     Build(troops, [&](World& w) {
       GameObject* groupTemplate = content::MakeObstacleTemplates(w)[0];
-      GameObject& group = w.Instantiate(*groupTemplate, {0, 0, z}, Quaternion::identity());
-      group.GetComponent<RedAgent>()->EnemyAmount = enemies;
+      GameObject& placed = w.Instantiate(*groupTemplate, {0, 0, z}, Quaternion::identity());
+      placed.GetComponent<RedAgent>()->EnemyAmount = enemies;
     });
     group = world.FindComponent<RedAgent>();
   }

@@ -71,14 +71,14 @@ TEST_F(Wheel, TheStepsSlowDownAtHalfAndAtEightyFivePercent) {
   BuildWithWheel(23);
   menu->SpinReward();
   const int steps = menu->randomvalue;
-  const int half = math::RoundToEven(steps * 0.5f), late = math::RoundToEven(steps * 0.85f);
-  const float expected = 0.05f * (half + 1) + 0.1f * (late - half) + 0.3f * (steps - late - 1);
+  const int half = math::RoundToEven(static_cast<float>(steps) * 0.5f), late = math::RoundToEven(static_cast<float>(steps) * 0.85f);
+  const float expected = 0.05f * static_cast<float>(half + 1) + 0.1f * static_cast<float>(late - half) + 0.3f * static_cast<float>(steps - late - 1);
   int frames = 0;
   while (menu->finalAngle == 0 && frames < 1000) {
     Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames / 60.0f, expected, 0.02f * steps);
+  EXPECT_NEAR(static_cast<float>(frames) / 60.0f, expected, 0.02f * static_cast<float>(steps));
 }
 
 TEST_F(Wheel, TogglesFlipTheirFlagAndCrossAndLeaveOtherValuesAlone) {

@@ -14,12 +14,12 @@ class Settings : public ::testing::Test, public CrowdLevel {};
 
 TEST_F(Settings, TheMusicPlayerOutlivesTheBootSceneAndFollowsOnlyTheSoundSetting) {
   world.LoadSceneNow(kBootScene);
-  Ref<GameObject> player = world.FindWithTag("music");
-  ASSERT_TRUE(player);
+  Ref<GameObject> musicPlayer = world.FindWithTag("music");
+  ASSERT_TRUE(musicPlayer);
   Frames(2);
   EXPECT_EQ(world.sceneIndex(), kLevelScene) << "it loads the level scene when it first runs";
-  ASSERT_TRUE(player) << "and lives on across the load";
-  AudioSource& music = *player->GetComponent<AudioSource>();
+  ASSERT_TRUE(musicPlayer) << "and lives on across the load";
+  AudioSource& music = *musicPlayer->GetComponent<AudioSource>();
   EXPECT_TRUE(music.enabled());
   StoredSettings::WriteInt(keys::isMusic, 0);
   Frames(1);
@@ -29,7 +29,7 @@ TEST_F(Settings, TheMusicPlayerOutlivesTheBootSceneAndFollowsOnlyTheSoundSetting
   EXPECT_FALSE(music.enabled());
   world.LoadScene(kLevelScene);
   Frames(1);
-  EXPECT_TRUE(player);
+  EXPECT_TRUE(musicPlayer);
   EXPECT_EQ(world.FindGameObjectsWithTag("music").size(), 1u);
 }
 

@@ -114,9 +114,9 @@ TEST_P(ShippedLevels, EveryRunEndsWithinItsTrackAtFullSpeedAndHalfAMinute) {
 
 // Slow/: ctest labels these "slow" and the sanitizer run leaves them out.
 INSTANTIATE_TEST_SUITE_P(Slow, ShippedLevels, ::testing::Combine(::testing::Bool(), ::testing::Range(0, kShards)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
-                           return std::string(std::get<0>(info.param) ? "Bot" : "Unsteered") + "Shard" +
-                                  std::to_string(std::get<1>(info.param));
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& shard) {
+                           return std::string(std::get<0>(shard.param) ? "Bot" : "Unsteered") + "Shard" +
+                                  std::to_string(std::get<1>(shard.param));
                          });
 
 }  // namespace

@@ -15,7 +15,7 @@ struct Color {
   }
   // 0xRRGGBB, as designers write colours.
   static constexpr Color Hex(unsigned rgb, float alpha = 1) {
-    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, alpha};
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f, alpha};
   }
 };
 

@@ -57,7 +57,7 @@ struct Builder {
       Vector2 lo = profile[r == 0 ? 0 : r - 1], hi = profile[r + 1 < profile.size() ? r + 1 : r];
       float dr = hi.x - lo.x, dy = hi.y - lo.y;
       for (int s = 0; s < segments; ++s) {
-        float a = 2 * kPi * s / segments + phaseRadians;
+        float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments) + phaseRadians;
         Vector3 radial{math::Cos(a), 0, math::Sin(a)};
         Vector3 n = Vector3{radial.x * dy, -dr, radial.z * dy}.normalized();
         ring.push_back(Add({radial.x * radius, y, radial.z * radius}, n));
@@ -79,7 +79,7 @@ struct Builder {
     uint16_t center = Add({0, y, 0}, n);
     std::vector<uint16_t> rim;
     for (int s = 0; s < segments; ++s) {
-      float a = 2 * kPi * s / segments;
+      float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       rim.push_back(Add({math::Cos(a) * radius, y, math::Sin(a) * radius}, n));
     }
     for (int s = 0; s < segments; ++s) {
@@ -95,7 +95,7 @@ struct Builder {
 std::vector<Vector2> SphereProfile(float radius, float centerY, int rings, float fromDeg, float toDeg) {
   std::vector<Vector2> p;
   for (int i = 0; i <= rings; ++i) {
-    float a = (fromDeg + (toDeg - fromDeg) * i / rings) * kPi / 180;
+    float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(rings)) * kPi / 180;
     float ring = math::Cos(a) * radius;
     p.push_back({std::fabs(ring) < 1e-5f ? 0.0f : ring, centerY + math::Sin(a) * radius});
   }

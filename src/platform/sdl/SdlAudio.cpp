@@ -37,7 +37,7 @@ class QuietStderr {
 };
 
 struct DeviceLock {
-  explicit DeviceLock(SDL_AudioDeviceID id) : id(id) { SDL_LockAudioDevice(id); }
+  explicit DeviceLock(SDL_AudioDeviceID device) : id(device) { SDL_LockAudioDevice(id); }
   ~DeviceLock() { SDL_UnlockAudioDevice(id); }
   SDL_AudioDeviceID id;
 };

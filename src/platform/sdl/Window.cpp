@@ -46,7 +46,7 @@ void FitToDisplay(int& width, int& height) {
   height = 1280;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-  float scale = std::min(usable.w * 0.95f / 720.0f, usable.h * 0.92f / 1280.0f);
+  float scale = std::min(static_cast<float>(usable.w) * 0.95f / 720.0f, static_cast<float>(usable.h) * 0.92f / 1280.0f);
   width = std::max(90, static_cast<int>(720 * scale));
   height = std::max(160, static_cast<int>(1280 * scale));
 }
@@ -188,12 +188,12 @@ std::vector<WindowEvent> Window::PollEvents() {
         if (e.button.which == SDL_TOUCH_MOUSEID) continue;
         w.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
         w.button = e.button.button;
-        w.position = {e.button.x * scale.x, e.button.y * scale.y};
+        w.position = {static_cast<float>(e.button.x) * scale.x, static_cast<float>(e.button.y) * scale.y};
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
         w.type = WindowEvent::Type::MouseMove;
-        w.position = {e.motion.x * scale.x, e.motion.y * scale.y};
+        w.position = {static_cast<float>(e.motion.x) * scale.x, static_cast<float>(e.motion.y) * scale.y};
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

@@ -84,7 +84,7 @@ TEST(NavMeshAgent, AgentsSteeredIntoTheRoadsEdgeForTenSecondsNeverLeaveIt) {
   const Vector3 destinations[] = {{20, 0, 10}, {-20, 0, 30}, {0, 0, 43}, {15, 0, 60}, {-3, 0, 200}};
   std::vector<NavMeshAgent*> agents;
   for (int i = 0; i < 5; ++i) {
-    NavMeshAgent& a = s.Agent({-2.0f + i, 0, 20});
+    NavMeshAgent& a = s.Agent({-2.0f + static_cast<float>(i), 0, 20});
     a.speed = 3.5f;
     a.SetDestination(destinations[i]);
     agents.push_back(&a);

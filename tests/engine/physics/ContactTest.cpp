@@ -61,7 +61,7 @@ TEST(Contacts, AKinematicCapsuleEnteringATriggerGetsOneEnterOnEachSideAndNoSecon
 TEST(Contacts, StillCollidersAreSeenAgainWhenAnAncestorMovesOrABodyComesAndOthersLeavingChangeNothing) {
   ContactScene s;
   std::vector<GameObject*> fillers;
-  for (int i = 0; i < 5; ++i) fillers.push_back(&s.TriggerBox({20.f + 3 * i, 0.5f, 0}, {1, 1, 1}, false));
+  for (int i = 0; i < 5; ++i) fillers.push_back(&s.TriggerBox({20.f + static_cast<float>(3 * i), 0.5f, 0}, {1, 1, 1}, false));
   s.TriggerBox({0, 0.5f, 5}, {2, 1, 1}, false).SetName("Gate");
   GameObject& origin = s.world.Create("Origin");
   GameObject& member = s.Member({0, 0, 0}, true);

@@ -40,7 +40,7 @@ std::vector<float> Angles() {
   std::mt19937 random(7);
   std::vector<float> v;
   for (int i = 0; i < 400000; ++i) {
-    const float f = FromBits(random());
+    const float f = FromBits(static_cast<uint32_t>(random()));
     if (std::isfinite(f)) v.push_back(f);
   }
   std::uniform_real_distribution<float> ordinary(-20.0f, 20.0f);
@@ -109,7 +109,7 @@ TEST(Trig, Atan2IsWithinOneUlpInEveryQuadrantAndAtEveryRatio) {
   };
   for (int i = 0; i < 400000; ++i) check(ordinary(random), ordinary(random));
   for (int i = 0; i < 400000; ++i) {
-    const float y = FromBits(random()), x = FromBits(random());
+    const float y = FromBits(static_cast<uint32_t>(random())), x = FromBits(static_cast<uint32_t>(random()));
     if (std::isfinite(y) && std::isfinite(x)) check(y, x);
   }
   // Ratios near 1 and near tan(pi/8), where the reduction switches.

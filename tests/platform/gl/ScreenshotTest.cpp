@@ -58,7 +58,7 @@ void AddFigures(World& world, int count) {
   auto material = Material::Make({0.2f, 0.5f, 1, 1});
   for (int i = 0; i < count; ++i) {
     GameObject& m = world.Create("Member");
-    m.transform().SetPosition({(i % 10) * 0.4f - 2, 0, 4 + (i / 10) * 0.4f});
+    m.transform().SetPosition({static_cast<float>(i % 10) * 0.4f - 2, 0, 4 + static_cast<float>(i / 10) * 0.4f});
     m.AddComponent<FigureRenderer>().material = material;
     m.AddComponent<Animator>().SetBool("isRunning", i % 2 == 0);
   }

@@ -96,7 +96,9 @@ TEST(WindowEvents, KeysControllersFocusAndMinimisingReachTheGameAsItsOwnEvents) 
   ASSERT_EQ(events.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(events[i].type, expected[i].type) << i;
-    if (expected[i].type == T::KeyDown || expected[i].type == T::KeyUp) EXPECT_EQ(events[i].key, expected[i].key) << i;
+    if (expected[i].type == T::KeyDown || expected[i].type == T::KeyUp) {
+      EXPECT_EQ(events[i].key, expected[i].key) << i;
+    }
   }
   EXPECT_FLOAT_EQ(events[9].axis, 1.0f) << "full tilt";
   EXPECT_FLOAT_EQ(events[10].axis, 0.0f) << "back inside the dead zone";
