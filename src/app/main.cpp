@@ -229,6 +229,8 @@ int main(int argc, char** argv) {
 
   const bool screenshot = !options->screenshot.empty();
   bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot && !options->window);
+  // A page plays everything on its canvas: a headless run there would hold the tab until it ended.
+  if (IsPage()) headless = false;
   bool unattended = false;
   // Without a display nobody plays here: a bot, a script or a tool must not spend a player's
   // coins or move their level on, unless --data-dir names the save to use.

@@ -119,6 +119,25 @@ try {
     await waitFor(page, 'a gate', () => window.troopdash.dump().dump, (d) => d.troops !== moved.troops, 20000);
   });
 
+  await check('a hidden page passes no game time, and coming back shows the pause panel', async () => {
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']])
+        Object.defineProperty(document, name, { configurable: true, get: () => value });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(100);
+    const before = await dump(page);
+    await sleep(700);
+    const after = await dump(page);
+    assert.equal(after.frame, before.frame, 'no frame ran while hidden');
+    assert.equal(after.time, before.time);
+    await setHidden(false);
+    await waitFor(page, 'the pause panel', () => window.troopdash.rect('/Canvas/Pause'), (r) => r !== null, 3000);
+    const back = await dump(page);
+    assert.ok(back.time - after.time < 0.2, `game time after coming back: ${back.time - after.time} s`);
+  });
+
   await check('a reload keeps the coins and the troop level', async () => {
     // The save reaches IndexedDB within a second of its commit, without a word from the test.
     await sleep(1000);
