@@ -58,13 +58,16 @@ struct GpuMesh {
 template <class Record>
 struct Batch {
   int mesh = 0;  // the mesh id (MeshData.h); figure batches draw the figure mesh
-  const Material* material = nullptr;
+  Material look;  // this frame's, copied: its uniforms, whatever becomes of the material
+  bool claimed = false;  // by a look this frame
   std::vector<Record> instances;
   size_t firstByte = 0;  // where this frame's records start in the instance buffer
 };
 
-// Batches found by (mesh, material), in the order they first appeared; a batch that drew
-// nothing last frame is dropped, so the list follows the scene while each list's capacity stays.
+// Batches by mesh and look, in the order they first appeared. The colour goes with each
+// instance, so materials that differ in nothing else (the bonus zones' ten colours, the two
+// gate panels) share a batch and a draw. A batch that drew nothing last frame is dropped, so the
+// list follows the scene while each list's capacity stays.
 template <class Record>
 class BatchList {
  public:
@@ -76,7 +79,9 @@ class BatchList {
   static uint64_t Key(int mesh, const Material* material) {
     return (reinterpret_cast<uintptr_t>(material) << 4) ^ static_cast<uint64_t>(mesh);
   }
+  size_t BatchOfLook(int mesh, const Material* material);
   std::vector<Batch<Record>> batches_;
+    // This frame's materials to their batches, found again every frame (a look may change).
   std::unordered_map<uint64_t, size_t> index_;
 };
 

@@ -19,11 +19,41 @@ namespace td {
 
 namespace gl {
 
+namespace {
+
+// What the shader takes from the material (its uniforms), and whether it blends.
+bool SameLook(const Material& a, const Material& b) {
+  auto same = [](Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  return a.pattern == b.pattern && a.mainTextureOffset.x == b.mainTextureOffset.x &&
+         a.mainTextureOffset.y == b.mainTextureOffset.y && a.patternScale == b.patternScale &&
+         same(a.secondColor, b.secondColor) && a.unlit == b.unlit && (a.color.a < 0.999f) == (b.color.a < 0.999f);
+}
+
+}  // namespace
+
 template <class Record>
 Batch<Record>& BatchList<Record>::For(int mesh, const Material* material) {
-  auto [it, fresh] = index_.try_emplace(Key(mesh, material), batches_.size());
-  if (fresh) batches_.push_back({mesh, material, {}, 0});
+  auto [it, fresh] = index_.try_emplace(Key(mesh, material), 0);
+  if (fresh) it->second = BatchOfLook(mesh, material);
   return batches_[it->second];
+}
+
+// The batch this look claimed this frame, else the one it had last frame (whose list keeps its
+// capacity), else a new one at the end.
+template <class Record>
+size_t BatchList<Record>::BatchOfLook(int mesh, const Material* material) {
+  size_t lastFrames = batches_.size();
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    Batch<Record>& b = batches_[i];
+    if (b.mesh != mesh || !SameLook(b.look, *material)) continue;
+    if (b.claimed) return i;
+    if (lastFrames == batches_.size()) lastFrames = i;
+  }
+  if (lastFrames == batches_.size()) batches_.push_back({mesh, *material, false, {}, 0});
+  Batch<Record>& b = batches_[lastFrames];
+  b.look = *material;
+  b.claimed = true;
+  return lastFrames;
 }
 
 template <class Record>
@@ -32,12 +62,12 @@ void BatchList<Record>::StartFrame() {
   for (Batch<Record>& b : batches_)
     if (!b.instances.empty()) {
       b.instances.clear();
+      b.claimed = false;
       if (&batches_[kept] != &b) batches_[kept] = std::move(b);
       ++kept;
     }
   batches_.resize(kept);
   index_.clear();
-  for (size_t i = 0; i < batches_.size(); ++i) index_[Key(batches_[i].mesh, batches_[i].material)] = i;
 }
 
 template class BatchList<MeshInstance>;
@@ -292,13 +322,13 @@ void Renderer::Impl::DrawOpaque(const Matrix4x4& viewProjection, bool seeThrough
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glBindBuffer(GL_ARRAY_BUFFER, instances.id());
-  auto wanted = [seeThrough](const Material* m) { return (m->color.a < 0.999f) == seeThrough; };
+  auto wanted = [seeThrough](const Material& m) { return (m.color.a < 0.999f) == seeThrough; };
 
   glUseProgram(meshProgram);
   glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
   for (const auto& b : meshBatches.all()) {
-    if (b.instances.empty() || !wanted(b.material)) continue;
-    SetMaterial(meshUniforms, *b.material);
+    if (b.instances.empty() || !wanted(b.look)) continue;
+    SetMaterial(meshUniforms, b.look);
     const gl::GpuMesh& mesh = meshes[b.mesh];
     glBindVertexArray(mesh.vao);
     PointMeshInstances(b.firstByte);
@@ -312,8 +342,8 @@ void Renderer::Impl::DrawOpaque(const Matrix4x4& viewProjection, bool seeThrough
   glUniformMatrix4fv(figureUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
   glBindVertexArray(figureMesh.vao);
   for (const auto& b : figureBatches.all()) {
-    if (b.instances.empty() || !wanted(b.material)) continue;
-    SetMaterial(figureUniforms, *b.material);
+    if (b.instances.empty() || !wanted(b.look)) continue;
+    SetMaterial(figureUniforms, b.look);
     PointFigureInstances(b.firstByte);
     const auto count = static_cast<GLsizei>(b.instances.size());
     TimedDraw([&] { glDrawElementsInstanced(GL_TRIANGLES, figureMesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count); });
