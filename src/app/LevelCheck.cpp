@@ -242,6 +242,7 @@ std::string ResultJson(const LevelCheckResult& r) {
   j.Set("troops", JsonValue::Integer(r.troops));
   j.Set("coins", JsonValue::Integer(r.coins));
   j.Set("troopLevel", JsonValue::Integer(r.troopLevel));
+  j.Set("tries", JsonValue::Integer(r.tries));
   j.Set("failedAt", r.failedAt.empty() ? JsonValue::Null() : JsonValue::String(r.failedAt));
   return WriteJson(j);
 }

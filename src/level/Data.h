@@ -30,6 +30,9 @@ struct Data {
     int32_t yolSayisi = 10;  // road slots, start piece (slot 0) and end piece (last) included
     bool isFallPart = false;
     bool isFallPart2 = false;
+    // The designer's mark on a record meant to stop a player who takes what gives more now; the
+    // game builds it as any other, the checker's curve reads it.
+    bool isPeak = false;
     int32_t fallpart = 6;   // slot of the half piece; the slot after it stays empty
     int32_t fallpart2 = 6;
     // Check Zone Generation: gate pair k uses entry k of all four; EventNoL's length is the

@@ -115,6 +115,7 @@ bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional
     if (name == "yolSayisi") ok = read.Int(v, "yolSayisi", r.yolSayisi);
     else if (name == "isFallPart") ok = read.Bool(v, "isFallPart", r.isFallPart);
     else if (name == "isFallPart2") ok = read.Bool(v, "isFallPart2", r.isFallPart2);
+    else if (name == "isPeak") ok = read.Bool(v, "isPeak", r.isPeak);
     else if (name == "fallpart") ok = read.Int(v, "fallpart", r.fallpart);
     else if (name == "fallpart2") ok = read.Int(v, "fallpart2", r.fallpart2);
     else if (name == "ValueNoL") ok = read.Ints(v, "ValueNoL", r.ValueNoL);

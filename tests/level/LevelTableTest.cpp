@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +145,7 @@ TEST(LevelTable, AcceptsEveryValueAtItsCeilingAndFallsThatStillLeaveRoad) {
 }
 
 TEST(LevelTable, ReadsNamesOrNumbersAndGivesLeftOutFieldsTheirDefaults) {
-  const std::string record = R"({"yolSayisi": 9, "isFallPart2": true, "fallpart2": 4,
+  const std::string record = R"({"yolSayisi": 9, "isFallPart2": true, "fallpart2": 4, "isPeak": true,
       "EventNoL": ["Çarpma", 3], "ValueNoL": [2, 5], "EventNoR": [0, "Bölme"], "ValueNoR": [10, 2],
       "EngelNo": ["LCogwheel", 25, "Enemy"], "toweramounts": [12], "enemyamounts": [30]})";
   const LevelTableLoad load = ParseLevelTable(TableWith(record), "inline");
@@ -155,12 +157,13 @@ TEST(LevelTable, ReadsNamesOrNumbersAndGivesLeftOutFieldsTheirDefaults) {
   EXPECT_EQ(r.fallpart, 6);
   EXPECT_TRUE(r.isFallPart2);
   EXPECT_EQ(r.fallpart2, 4);
+  EXPECT_TRUE(r.isPeak);
   EXPECT_EQ(r.EventNoL, (std::vector<Data::Islem>{Data::Çarpma, Data::Çıkarma}));
   EXPECT_EQ(r.EventNoR, (std::vector<Data::Islem>{Data::Toplama, Data::Bölme}));
   EXPECT_EQ(r.EngelNo, (std::vector<Data::Engels>{Data::LCogwheel, Data::Tower, Data::Enemy}));
   const Data::Levels& fresh = load.table->levels[0];
   EXPECT_EQ(fresh.yolSayisi, 10);
-  EXPECT_FALSE(fresh.isFallPart || fresh.isFallPart2);
+  EXPECT_FALSE(fresh.isFallPart || fresh.isFallPart2 || fresh.isPeak);
   EXPECT_EQ(fresh.fallpart, 6);
   EXPECT_EQ(fresh.fallpart2, 6);
   EXPECT_TRUE(fresh.EventNoL.empty() && fresh.ValueNoR.empty() && fresh.EngelNo.empty() && fresh.toweramounts.empty());
@@ -174,15 +177,22 @@ TEST(LevelTable, AcceptsListsShortOnlyForEntriesTheTrackCannotPlace) {
 
 // Whether the shipped table's records can be won, and by whom, the level checker finds out by
 // playing them (LevelCheckTest). What a designer promises about its shape is checked here.
-TEST(LevelTable, ShipsFortyRecordsThatIntroduceEveryKindAFewAtATimeAndLeaveNoStretchEmpty) {
+TEST(LevelTable, ShipsAHundredRecordsThatIntroduceEveryKindAFewAtATimeRepeatNoMixAndLeaveNoStretchEmpty) {
   const LevelTableLoad load = LoadLevelTable(DefaultLevelTablePath());
   ASSERT_TRUE(load) << load.error;
   const std::vector<Data::Levels>& levels = load.table->levels;
-  EXPECT_EQ(levels.size(), 40u) << "every record is one the menu reaches";
+  EXPECT_GE(levels.size(), 100u);
   std::vector<bool> seen(Data::kEngelsCount, false);
+  std::set<std::set<Data::Engels>> mixes;
   for (size_t i = 0; i < levels.size(); ++i) {
     SCOPED_TRACE("record " + std::to_string(i));
     const TrackPlan plan = PlanTrack(levels[i]);
+    // Past the first forty, which teach, every record brings a mix of obstacles of its own.
+    const std::set<Data::Engels> mix(levels[i].EngelNo.begin(), levels[i].EngelNo.begin() + static_cast<long>(plan.obstacleSlots.size()));
+    if (i >= 40) {
+      EXPECT_FALSE(mixes.count(mix)) << "the obstacles of an earlier record";
+    }
+    mixes.insert(mix);
     int fresh = 0;
     for (size_t k = 0; k < plan.obstacleSlots.size(); ++k) {
       const auto kind = static_cast<size_t>(levels[i].EngelNo[k]);

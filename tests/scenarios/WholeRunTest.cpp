@@ -87,12 +87,12 @@ TEST_F(WholeRun, ABrokenLevelTableStopsTheGameWithOneLine) {
 }
 
 TEST_F(WholeRun, ALevelPastTheTableIsRefusedLikeABadOption) {
-  const RunResult past = Run("--headless --frames 10 --level 40 " + DataDir());
+  const RunResult past = Run("--headless --frames 10 --level 100 " + DataDir());
   EXPECT_EQ(past.exitCode, 2);
   EXPECT_EQ(Lines(past.err), 1) << past.err;
-  EXPECT_NE(past.err.find("--level 40 is past the last record"), std::string::npos) << past.err;
-  EXPECT_NE(past.err.find("(it has 40, 0 to 39)"), std::string::npos) << past.err;
-  EXPECT_EQ(Run("--headless --frames 10 --level 39 " + DataDir()).exitCode, 0);
+  EXPECT_NE(past.err.find("--level 100 is past the last record"), std::string::npos) << past.err;
+  EXPECT_NE(past.err.find("(it has 100, 0 to 99)"), std::string::npos) << past.err;
+  EXPECT_EQ(Run("--headless --frames 10 --level 99 " + DataDir()).exitCode, 0);
 }
 
 TEST_F(WholeRun, AutoplayPlaysRunsToTheirEndAndOnToTheNextLevel) {
