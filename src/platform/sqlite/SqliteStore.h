@@ -104,7 +104,7 @@ class SqliteStore final : public SettingsStore {
   };
   using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
-  class Database;  // the SQLite connection and its prepared statements (SqliteStore.cpp)
+  class Database;  // the SQLite connection and its prepared statements (SqliteDatabase.h)
 
   SqliteStore();
 
