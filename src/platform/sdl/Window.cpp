@@ -34,6 +34,23 @@ struct Window::Impl {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     return {ww > 0 ? float(dw) / float(ww) : 1.0f, wh > 0 ? float(dh) / float(wh) : 1.0f};
   }
+
+  Vector2 DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  // Our event for an SDL one; false for those the game does not take (or handles here, as a
+  // controller plugged in or out).
+  bool Translate(const SDL_Event& e, Vector2 scale, Vector2 size, WindowEvent& w);
+  bool WindowChange(const SDL_WindowEvent& e, WindowEvent& w) const;
+  static bool MouseButton(const SDL_MouseButtonEvent& e, Vector2 scale, WindowEvent& w);
+  static bool MouseMotion(const SDL_MouseMotionEvent& e, Vector2 scale, WindowEvent& w);
+  static void Finger(const SDL_TouchFingerEvent& e, Vector2 size, WindowEvent& w);
+  void AddPad(int deviceIndex);
+  void RemovePad(SDL_JoystickID which);
+  bool PadTilt(Sint16 value, WindowEvent& w);
 };
 
 namespace {
@@ -155,101 +172,125 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
 std::vector<WindowEvent> Window::PollEvents() {
   std::vector<WindowEvent> events;
-  Vector2 scale = impl_->PointScale();
-  Vector2 size = sizePixels();
+  const Vector2 scale = impl_->PointScale();
+  const Vector2 size = sizePixels();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     WindowEvent w;
-    switch (e.type) {
-      case SDL_QUIT:
-        w.type = WindowEvent::Type::Quit;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            w.type = WindowEvent::Type::Resized;
-            w.size = sizePixels();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusGained; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusLost; break;
-          case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimized; break;
-          case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restored; break;
-#ifdef __EMSCRIPTEN__
-          // A hidden page (another tab, a locked phone) is the browser's minimised window.
-          case SDL_WINDOWEVENT_HIDDEN: w.type = WindowEvent::Type::Minimized; break;
-          case SDL_WINDOWEVENT_SHOWN: w.type = WindowEvent::Type::Restored; break;
-#endif
-          default: continue;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        // SDL also turns touches into mouse events; the finger events carry them already.
-        if (e.button.which == SDL_TOUCH_MOUSEID) continue;
-        w.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
-        w.button = e.button.button;
-        w.position = {static_cast<float>(e.button.x) * scale.x, static_cast<float>(e.button.y) * scale.y};
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
-        w.type = WindowEvent::Type::MouseMove;
-        w.position = {static_cast<float>(e.motion.x) * scale.x, static_cast<float>(e.motion.y) * scale.y};
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        w.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::FingerDown
-                 : e.type == SDL_FINGERUP ? WindowEvent::Type::FingerUp
-                                          : WindowEvent::Type::FingerMove;
-        w.fingerId = static_cast<int64_t>(e.tfinger.fingerId);
-        // Finger positions come normalised to the window.
-        w.position = {e.tfinger.x * size.x, e.tfinger.y * size.y};
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (!KeyOf(e.key.keysym, w.key)) continue;
-        w.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
-        w.repeat = e.key.repeat != 0;
-        break;
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) impl_->pads.push_back(pad);
-        continue;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        for (auto it = impl_->pads.begin(); it != impl_->pads.end(); ++it)
-          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
-            SDL_GameControllerClose(*it);
-            impl_->pads.erase(it);
-            break;
-          }
-        continue;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        if (!PadKeyOf(e.cbutton.button, w.key)) continue;
-        w.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
-        break;
-      case SDL_CONTROLLERAXISMOTION: {
-        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) continue;
-        // Only a change of the tilt past the dead zone is news (sticks report every jitter).
-        const float tilt = StickTilt(e.caxis.value);
-        if (std::fabs(tilt - impl_->padAxis) < 0.05f && (tilt == 0) == (impl_->padAxis == 0)) continue;
-        impl_->padAxis = tilt;
-        w.type = WindowEvent::Type::PadAxis;
-        w.axis = tilt;
-        break;
-      }
-      default:
-        continue;
-    }
-    events.push_back(w);
+    if (impl_->Translate(e, scale, size, w)) events.push_back(w);
   }
   return events;
 }
 
-Vector2 Window::sizePixels() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return {static_cast<float>(w), static_cast<float>(h)};
+bool Window::Impl::Translate(const SDL_Event& e, Vector2 scale, Vector2 size, WindowEvent& w) {
+  switch (e.type) {
+    case SDL_QUIT:
+      w.type = WindowEvent::Type::Quit;
+      return true;
+    case SDL_WINDOWEVENT:
+      return WindowChange(e.window, w);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return MouseButton(e.button, scale, w);
+    case SDL_MOUSEMOTION:
+      return MouseMotion(e.motion, scale, w);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      Finger(e.tfinger, size, w);
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!KeyOf(e.key.keysym, w.key)) return false;
+      w.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+      w.repeat = e.key.repeat != 0;
+      return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      AddPad(e.cdevice.which);
+      return false;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      RemovePad(e.cdevice.which);
+      return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (!PadKeyOf(e.cbutton.button, w.key)) return false;
+      w.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      return e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX && PadTilt(e.caxis.value, w);
+    default:
+      return false;
+  }
 }
+
+bool Window::Impl::WindowChange(const SDL_WindowEvent& e, WindowEvent& w) const {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      w.type = WindowEvent::Type::Resized;
+      w.size = DrawableSize();
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusGained; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusLost; return true;
+    case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimized; return true;
+    case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restored; return true;
+#ifdef __EMSCRIPTEN__
+    // A hidden page (another tab, a locked phone) is the browser's minimised window.
+    case SDL_WINDOWEVENT_HIDDEN: w.type = WindowEvent::Type::Minimized; return true;
+    case SDL_WINDOWEVENT_SHOWN: w.type = WindowEvent::Type::Restored; return true;
+#endif
+    default: return false;
+  }
+}
+
+// SDL also turns touches into mouse events; the finger events carry them already.
+bool Window::Impl::MouseButton(const SDL_MouseButtonEvent& e, Vector2 scale, WindowEvent& w) {
+  if (e.which == SDL_TOUCH_MOUSEID) return false;
+  w.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
+  w.button = e.button;
+  w.position = {static_cast<float>(e.x) * scale.x, static_cast<float>(e.y) * scale.y};
+  return true;
+}
+
+bool Window::Impl::MouseMotion(const SDL_MouseMotionEvent& e, Vector2 scale, WindowEvent& w) {
+  if (e.which == SDL_TOUCH_MOUSEID) return false;
+  w.type = WindowEvent::Type::MouseMove;
+  w.position = {static_cast<float>(e.x) * scale.x, static_cast<float>(e.y) * scale.y};
+  return true;
+}
+
+void Window::Impl::Finger(const SDL_TouchFingerEvent& e, Vector2 size, WindowEvent& w) {
+  w.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::FingerDown
+           : e.type == SDL_FINGERUP ? WindowEvent::Type::FingerUp
+                                    : WindowEvent::Type::FingerMove;
+  w.fingerId = static_cast<int64_t>(e.fingerId);
+  // Finger positions come normalised to the window.
+  w.position = {e.x * size.x, e.y * size.y};
+}
+
+void Window::Impl::AddPad(int deviceIndex) {
+  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads.push_back(pad);
+}
+
+void Window::Impl::RemovePad(SDL_JoystickID which) {
+  for (auto it = pads.begin(); it != pads.end(); ++it)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == which) {
+      SDL_GameControllerClose(*it);
+      pads.erase(it);
+      break;
+    }
+}
+
+// Only a change of the tilt past the dead zone is news (sticks report every jitter).
+bool Window::Impl::PadTilt(Sint16 value, WindowEvent& w) {
+  const float tilt = StickTilt(value);
+  if (std::fabs(tilt - padAxis) < 0.05f && (tilt == 0) == (padAxis == 0)) return false;
+  padAxis = tilt;
+  w.type = WindowEvent::Type::PadAxis;
+  w.axis = tilt;
+  return true;
+}
+
+Vector2 Window::sizePixels() const { return impl_->DrawableSize(); }
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
 
