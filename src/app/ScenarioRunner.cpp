@@ -84,7 +84,7 @@ std::optional<ScenarioCommand> ParseScenarioLine(std::string_view text, int line
       break;
     case Verb::Seconds:
       c.op = ScenarioOp::Seconds;
-      c.frames = std::lround(a[0].number * 60);
+      c.frames = std::llround(a[0].number * 60);
       break;
     case Verb::TouchDown:
     case Verb::TouchMove:
@@ -163,8 +163,8 @@ bool ScenarioRunner::Run(const std::vector<ScenarioCommand>& commands, ScenarioE
   return true;
 }
 
-void ScenarioRunner::Frames(long count) {
-  for (long i = 0; i < count && !quit_; ++i) {
+void ScenarioRunner::Frames(int64_t count) {
+  for (int64_t i = 0; i < count && !quit_; ++i) {
     const auto start = std::chrono::steady_clock::now();
     engine_.Frame(kFrame);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -226,7 +226,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       const Vector2 start = input.ToWindow({kDragStartX, kDragStartY});
       input.PointerDown(start);
       Frames(1);
-      for (long i = 1; i <= c.frames; ++i) {
+      for (int64_t i = 1; i <= c.frames; ++i) {
         const float t = float(i) / float(c.frames);
         input.PointerMove({start.x + c.x * t, start.y + c.y * t});
         Frames(1);

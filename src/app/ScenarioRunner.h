@@ -4,6 +4,7 @@
 // lists it). Parsing is separate from running so that a bad line stops the run before anything
 // happened.
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ struct ScenarioCommand {
   int line = 0;
   std::string text;  // store KEY, tap / inspect PATH
   int value = 0;     // store set VALUE
-  long frames = 0;   // frames N, seconds S (as frames), drag FRAMES
+  int64_t frames = 0;  // frames N, seconds S (as frames), drag FRAMES; 64 bits in every build
   float x = 0, y = 0;  // touch X Y, drag DX DY, window size W H
   int key = 0;         // key down|up NAME (a Key)
   std::vector<std::pair<std::string, std::string>> pairs;  // remote KEY=VALUE
@@ -54,7 +55,7 @@ class ScenarioRunner {
 
  private:
   bool Execute(const ScenarioCommand& command, std::string& fault);
-  void Frames(long count);
+  void Frames(int64_t count);
   void ShowFrame(Renderer& renderer);
   void Report(const std::string& json);
   std::string Inspect(const std::string& path);

@@ -30,7 +30,13 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # clang 14 finds the coroutine traits only in std::experimental (the shim in compat/ brings the
 # names into std) and says so at every routine.
-add_compile_options(-Wall -Wextra -ffp-contract=off -Wno-infinite-recursion -Wno-deprecated-experimental-coroutine)
+# The rest as the desktop's clang build: without a warning.
+option(TROOPDASH_WERROR "Treat compiler warnings as errors" ON)
+add_compile_options(-ffp-contract=off -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -Wno-infinite-recursion
+                    -Wno-deprecated-experimental-coroutine)
+if(TROOPDASH_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
