@@ -18,7 +18,7 @@ jobs=${JOBS:-$(nproc)}
 cache_root=${TROOPDASH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/troopdash-web}
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-say() { echo "web-libs: $*" >&2; }
+say() { echo "web-libs: [$SECONDS s] $*" >&2; }
 die() { echo "web-libs: $*" >&2; exit 1; }
 
 as_root() {
@@ -151,32 +151,56 @@ srcdir() { # the unpacked tree of source package $1
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 cflags="-O2 -ffp-contract=off"
 
-cmake_build() { # name source-dir cmake-args...
-  local name=$1 src=$2; shift 2
+# name source-dir targets cmake-args...: configures, builds `targets` (a blank-separated list;
+# "install" installs the whole project), and leaves the copying of the rest to the caller.
+cmake_build() {
+  local name=$1 src=$2 targets=$3; shift 3
   say "$name: configure"
   emcmake cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$stage" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags" "$@" > "$work/$name.log" 2>&1 ||
     { tail -40 "$work/$name.log" >&2; die "$name: configure failed (log above)"; }
   say "$name: build"
-  cmake --build "$work/build-$name" -j "$jobs" >> "$work/$name.log" 2>&1 &&
-    cmake --install "$work/build-$name" >> "$work/$name.log" 2>&1 ||
-    { tail -40 "$work/$name.log" >&2; die "$name: build failed (log above)"; }
+  if [ "$targets" = install ]; then
+    cmake --build "$work/build-$name" -j "$jobs" >> "$work/$name.log" 2>&1 &&
+      cmake --install "$work/build-$name" >> "$work/$name.log" 2>&1
+  else
+    # shellcheck disable=SC2086
+    cmake --build "$work/build-$name" -j "$jobs" --target $targets >> "$work/$name.log" 2>&1
+  fi || { tail -40 "$work/$name.log" >&2; die "$name: build failed (log above)"; }
 }
 
-# SDL2: static, no threads (the page runs on one thread); its own Emscripten video, audio and touch.
-cmake_build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
-  -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+# The headers under `dir` of source tree `src` into include/`dest`, keeping their folders.
+copy_headers() { # src dir dest
+  (cd "$1" && find "$2" -name '*.h' -exec install -D -m 644 {} "$stage/include/$3/{}" \;)
+}
 
-# Bullet: the float build, only the libraries the game links.
-cmake_build bullet "$(srcdir bullet)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
-  -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-  -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON \
+# SDL2: static, no threads (the page runs on one thread); its own Emscripten video, audio and
+# touch; the subsystems the game does not use are left out.
+cmake_build sdl2 "$(srcdir libsdl2)" install -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+  -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF
+
+# Bullet: the float build, and of it only the three libraries the game links.
+bullet_src=$(srcdir bullet)
+cmake_build bullet "$bullet_src" "BulletDynamics BulletCollision LinearMath" -DUSE_DOUBLE_PRECISION=OFF \
+  -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+  -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
   -DCMAKE_POLICY_DEFAULT_CMP0077=NEW
+for lib in BulletDynamics BulletCollision LinearMath; do
+  find "$work/build-bullet" -name "lib$lib.a" -exec install -m 644 {} "$stage/lib/" \;
+done
+for dir in BulletDynamics BulletCollision LinearMath; do copy_headers "$bullet_src/src" "$dir" bullet; done
+install -m 644 "$bullet_src"/src/btBulletDynamicsCommon.h "$bullet_src"/src/btBulletCollisionCommon.h "$stage/include/bullet/"
 
-# Recast/Detour: the libraries only.
-cmake_build recast "$(srcdir recastnavigation)" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
+# Recast/Detour: the two libraries the game links.
+recast_src=$(srcdir recastnavigation)
+cmake_build recast "$recast_src" "Recast Detour" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
   -DRECASTNAVIGATION_EXAMPLES=OFF
+for lib in Recast Detour; do
+  find "$work/build-recast" -name "lib$lib.a" -exec install -m 644 {} "$stage/lib/" \;
+  install -D -m 644 "$recast_src/$lib/Include/"*.h -t "$stage/include/recastnavigation/"
+done
 
 # SQLite: Debian's tree has no amalgamation; its own makefile generates one with tclsh on the host.
 sqlite_src=$(srcdir sqlite3)
