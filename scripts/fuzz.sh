@@ -5,7 +5,8 @@
 # out-of-memory leaves its input in BUILD_DIR/artifacts/NAME/ and fails the run, naming the
 # target.
 #
-# Usage: scripts/fuzz.sh BUILD_DIR SECONDS [NAME...]
+# Usage: [FUZZ_JOBS=N] scripts/fuzz.sh BUILD_DIR SECONDS [NAME...]
+# FUZZ_JOBS targets run at once (default 1); each still runs SECONDS on its own core.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?build folder}
@@ -28,28 +29,63 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 [ ${#names[@]} -gt 0 ] || { echo "fuzz: no fuzz targets in $build" >&2; exit 1; }
 
-failed=()
-for name in "${names[@]}"; do
-  bin="$build/fuzz_$name"
-  work="$build/corpus/$name"
-  artifacts="$build/artifacts/$name/"
-  log="$build/fuzz-$name.log"
+# One target: its log and its input on a fault under BUILD_DIR; its exit code says whether it
+# found anything.
+fuzz_one() {
+  local name=$1
+  local bin="$build/fuzz_$name" work="$build/corpus/$name" artifacts="$build/artifacts/$name/"
+  local log="$build/fuzz-$name.log"
   mkdir -p "$work" "$artifacts"
-  args=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048
-        -malloc_limit_mb=1024 -max_len="${max_len[$name]:-8192}" -artifact_prefix="$artifacts")
+  local args=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048
+              -malloc_limit_mb=1024 -max_len="${max_len[$name]:-8192}" -artifact_prefix="$artifacts")
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
-  echo "fuzz: $name ($seconds s)"
   "$bin" "${args[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1
-  rc=$?
+}
+
+# Reports on a target that has ended, from its log.
+report() {
+  local name=$1 rc=$2
+  local log="$build/fuzz-$name.log" runs fault
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  if [ $rc -ne 0 ]; then
+  if [ "$rc" -ne 0 ]; then
     fault=$(grep -m1 -oE "ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+[^(]*|runtime error: .*" "$log" | head -1)
     echo "fuzz: $name FAILED after ${runs:-?} runs: ${fault:-exit code $rc}" >&2
-    echo "fuzz: $name: input kept in $artifacts, log in $log" >&2
+    echo "fuzz: $name: input kept in $build/artifacts/$name/, log in $log" >&2
     failed+=("$name")
   else
     echo "fuzz: $name: ${runs:-?} runs, no findings"
   fi
+}
+
+# Each target's exit code goes to a file: `wait -n` does not report a job that ended before it
+# was called, as a target that fails at once does.
+collect() {
+  local keep=() name
+  for name in "${running[@]}"; do
+    if [ -f "$build/fuzz-$name.rc" ]; then report "$name" "$(<"$build/fuzz-$name.rc")"; else keep+=("$name"); fi
+  done
+  running=("${keep[@]}")
+}
+
+jobs=${FUZZ_JOBS:-1}
+failed=()
+running=()
+for name in "${names[@]}"; do
+  while [ ${#running[@]} -ge "$jobs" ]; do
+    wait -n 2>/dev/null || sleep 1
+    collect
+  done
+  echo "fuzz: $name ($seconds s)"
+  rm -f "$build/fuzz-$name.rc"
+  (
+    fuzz_one "$name"
+    echo $? >"$build/fuzz-$name.rc"
+  ) &
+  running+=("$name")
+done
+while [ ${#running[@]} -gt 0 ]; do
+  wait -n 2>/dev/null || sleep 1
+  collect
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
