@@ -55,6 +55,18 @@ JsonValue Vec(Vector3 v) {
 // One member named `name` holding `value`: the shape of every report line.
 JsonValue Report1(std::string_view name, JsonValue value) { return JsonValue::Object().Set(name, std::move(value)); }
 
+// A scripted remote answer: true and false are flags, numbers numbers, anything else text.
+RemoteValues RemoteAnswer(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  RemoteValues values;
+  for (const auto& [key, text] : pairs) {
+    double number = 0;
+    if (text == "true" || text == "false") values[key] = text == "true";
+    else if (Number(std::string_view(text), number)) values[key] = number;
+    else values[key] = text;
+  }
+  return values;
+}
+
 }  // namespace
 
 std::optional<ScenarioCommand> ParseScenarioLine(std::string_view text, int lineNumber, std::string& fault) {
@@ -196,12 +208,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
   Input& input = engine_.input();
   switch (c.op) {
     case ScenarioOp::StoreSet: engine_.WriteStore(c.text, c.value); break;
-    case ScenarioOp::StoreGet: {
-      const auto value = engine_.store().Read(c.text);
-      JsonValue store = JsonValue::Object().Set(c.text, value ? JsonValue::Integer(*value) : JsonValue::Null());
-      Report(Line(Report1("store", std::move(store))));
-      break;
-    }
+    case ScenarioOp::StoreGet: ReportStore(c.text); break;
     case ScenarioOp::Launch:
       if (engine_.launched()) {
         fault = "launch: the app is already running (a second launch is a second run of the program)";
@@ -220,22 +227,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
       input.PointerMove({c.x, c.y});
       break;
     case ScenarioOp::TouchUp: input.PointerUp({touchX_, touchY_}); break;
-    case ScenarioOp::Drag: {
-      // It starts at the same place of the layout at every window size; the movement is the
-      // finger's, in window pixels.
-      const Vector2 start = input.ToWindow({kDragStartX, kDragStartY});
-      input.PointerDown(start);
-      Frames(1);
-      for (int64_t i = 1; i <= c.frames; ++i) {
-        const float t = float(i) / float(c.frames);
-        input.PointerMove({start.x + c.x * t, start.y + c.y * t});
-        Frames(1);
-      }
-      input.PointerUp({start.x + c.x, start.y + c.y});
-      Frames(1);
-      touchX_ = start.x + c.x, touchY_ = start.y + c.y;
-      break;
-    }
+    case ScenarioOp::Drag: Drag(c.x, c.y, c.frames); break;
     case ScenarioOp::WindowFocusOn: input.SetFocus(true); break;
     case ScenarioOp::WindowFocusOff: input.SetFocus(false); break;
     case ScenarioOp::WindowMinimize: input.SetMinimized(true); break;
@@ -243,45 +235,61 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& fault) {
     case ScenarioOp::WindowSize: engine_.SetWindowSize(static_cast<int>(c.x), static_cast<int>(c.y)); break;
     case ScenarioOp::KeyDown: input.KeyDown(static_cast<Key>(c.key)); break;
     case ScenarioOp::KeyUp: input.KeyUp(static_cast<Key>(c.key)); break;
-    case ScenarioOp::Tap: {
-      JsonValue tap = JsonValue::Object().Set("path", JsonValue::String(c.text));
-      tap.Set("pressed", JsonValue::Bool(Tap(c.text)));
-      Report(Line(Report1("tap", std::move(tap))));
-      break;
-    }
+    case ScenarioOp::Tap: ReportTap(c.text); break;
     case ScenarioOp::NetworkOn: engine_.device().SetReachable(true); break;
     case ScenarioOp::NetworkOff: engine_.device().SetReachable(false); break;
     case ScenarioOp::AdFillOn: engine_.ads().SetFill(true); break;
     case ScenarioOp::AdFillOff: engine_.ads().SetFill(false); break;
     case ScenarioOp::AdEarn:
     case ScenarioOp::AdClose:
-    case ScenarioOp::AdFail: {
-      const AdAnswer answer = c.op == ScenarioOp::AdEarn ? AdAnswer::Earn
-                              : c.op == ScenarioOp::AdClose ? AdAnswer::Close
-                                                            : AdAnswer::Fail;
-      const auto kind = engine_.AnswerAd(answer);
-      JsonValue ad = JsonValue::Object().Set("answered", JsonValue::Bool(kind.has_value()));
-      ad.Set("kind", kind ? JsonValue::String(AdKindName(*kind)) : JsonValue::Null());
-      Report(Line(Report1("ad", std::move(ad))));
-      break;
-    }
-    case ScenarioOp::Remote: {
-      RemoteValues values;
-      for (const auto& [key, text] : c.pairs) {
-        double number = 0;
-        if (text == "true" || text == "false") values[key] = text == "true";
-        else if (Number(std::string_view(text), number)) values[key] = number;
-        else values[key] = text;
-      }
-      engine_.remote().SetScriptedAnswer(std::move(values));
-      break;
-    }
+    case ScenarioOp::AdFail: AnswerAd(c.op); break;
+    case ScenarioOp::Remote: engine_.remote().SetScriptedAnswer(RemoteAnswer(c.pairs)); break;
     case ScenarioOp::Inspect: Report(Inspect(c.text)); break;
     case ScenarioOp::Dump: Report(Dump()); break;
     case ScenarioOp::Stats: Report(Stats()); break;
     case ScenarioOp::Quit: quit_ = true; break;
   }
   return true;
+}
+
+void ScenarioRunner::ReportStore(const std::string& key) {
+  const auto value = engine_.store().Read(key);
+  JsonValue store = JsonValue::Object().Set(key, value ? JsonValue::Integer(*value) : JsonValue::Null());
+  Report(Line(Report1("store", std::move(store))));
+}
+
+// It starts at the same place of the layout at every window size; the movement is the
+// finger's, in window pixels.
+void ScenarioRunner::Drag(float dx, float dy, int64_t frames) {
+  Input& input = engine_.input();
+  const Vector2 by{dx, dy};
+  const Vector2 start = input.ToWindow({kDragStartX, kDragStartY});
+  input.PointerDown(start);
+  Frames(1);
+  for (int64_t i = 1; i <= frames; ++i) {
+    const float t = float(i) / float(frames);
+    input.PointerMove({start.x + by.x * t, start.y + by.y * t});
+    Frames(1);
+  }
+  input.PointerUp({start.x + by.x, start.y + by.y});
+  Frames(1);
+  touchX_ = start.x + by.x, touchY_ = start.y + by.y;
+}
+
+void ScenarioRunner::ReportTap(const std::string& path) {
+  JsonValue tap = JsonValue::Object().Set("path", JsonValue::String(path));
+  tap.Set("pressed", JsonValue::Bool(Tap(path)));
+  Report(Line(Report1("tap", std::move(tap))));
+}
+
+void ScenarioRunner::AnswerAd(ScenarioOp op) {
+  const AdAnswer answer = op == ScenarioOp::AdEarn    ? AdAnswer::Earn
+                          : op == ScenarioOp::AdClose ? AdAnswer::Close
+                                                      : AdAnswer::Fail;
+  const auto kind = engine_.AnswerAd(answer);
+  JsonValue ad = JsonValue::Object().Set("answered", JsonValue::Bool(kind.has_value()));
+  ad.Set("kind", kind ? JsonValue::String(AdKindName(*kind)) : JsonValue::Null());
+  Report(Line(Report1("ad", std::move(ad))));
 }
 
 bool ScenarioRunner::Tap(const std::string& path) {

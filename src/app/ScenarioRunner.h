@@ -62,6 +62,11 @@ class ScenarioRunner {
   std::string Dump();
   std::string Stats();
   bool Tap(const std::string& path);
+  // The commands that take more than a call: what they do, and the line they report.
+  void ReportStore(const std::string& key);
+  void Drag(float dx, float dy, int64_t frames);
+  void ReportTap(const std::string& path);
+  void AnswerAd(ScenarioOp op);  // AdEarn, AdClose or AdFail
 
   Engine& engine_;
   std::ostream& out_;
