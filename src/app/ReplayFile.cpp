@@ -68,14 +68,9 @@ struct LineOut {
   RemoteConfig::Outcome fetch;
 };
 
-bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::optional<std::string>& endDump, LineOut& out,
-               std::string& fault) {
+// The lines before the first step; false with a fault for a format this game does not read.
+bool ParseHeaderLine(const VerbLine& l, ReplayHeader& h, std::string& fault) {
   const auto& a = l.args;
-  auto push = [&](ReplayStep::Type type) {
-    step.type = type;
-    out.isStep = true;
-    return true;
-  };
   switch (l.spec->verb) {
     case Verb::Format:
       if (a[0].integer != kReplayFormat) return fault = "format " + std::string(a[0].word) + " is not one this game reads", false;
@@ -90,71 +85,126 @@ bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::option
     case Verb::Seed: h.seed = a[0].bits; return true;
     case Verb::Level: h.level = static_cast<int>(a[0].integer); return true;
     case Verb::Saved: h.saved.emplace_back(a[0].text, static_cast<int32_t>(a[1].integer)); return true;
-    case Verb::Store:
-      step.key = a[0].text;
-      step.value = static_cast<int32_t>(a[1].integer);
-      return push(ReplayStep::Type::Store);
-    case Verb::Network: step.on = a[0].on; return push(ReplayStep::Type::Network);
-    case Verb::AdFillSwitch: step.on = a[0].on; return push(ReplayStep::Type::AdFill);
-    case Verb::AdAutoClose: step.on = a[0].on; return push(ReplayStep::Type::AdAutoClose);
-    case Verb::AdAnswer: {
-      step.answer = kAnswers[a[0].integer];
-      return push(ReplayStep::Type::AdAnswer);
-    }
-    case Verb::Launch: step.scene = static_cast<int>(a[0].integer); return push(ReplayStep::Type::Launch);
+    default: return false;  // ParseLine sends only the header's verbs here
+  }
+}
+
+// A touch, key, window or pad line as the input event it recorded.
+bool ParseInputLine(const VerbLine& l, InputEvent& input, std::string& fault) {
+  const auto& a = l.args;
+  switch (l.spec->verb) {
     case Verb::TouchDown:
     case Verb::TouchMove:
     case Verb::TouchUp:
     case Verb::Window:
-      step.input.type = l.spec->verb == Verb::TouchDown   ? InputEvent::Type::Down
-                        : l.spec->verb == Verb::TouchMove ? InputEvent::Type::Move
-                        : l.spec->verb == Verb::TouchUp   ? InputEvent::Type::Up
-                                                          : InputEvent::Type::WindowSize;
-      step.input.value = {a[0].real, a[1].real};
-      return push(ReplayStep::Type::Input);
-    case Verb::TouchCancel: step.input.type = InputEvent::Type::Cancel; return push(ReplayStep::Type::Input);
+      input.type = l.spec->verb == Verb::TouchDown   ? InputEvent::Type::Down
+                   : l.spec->verb == Verb::TouchMove ? InputEvent::Type::Move
+                   : l.spec->verb == Verb::TouchUp   ? InputEvent::Type::Up
+                                                     : InputEvent::Type::WindowSize;
+      input.value = {a[0].real, a[1].real};
+      return true;
+    case Verb::TouchCancel: input.type = InputEvent::Type::Cancel; return true;
     case Verb::Key:
     case Verb::KeyRelease:
-      step.input.type = l.spec->verb == Verb::Key ? InputEvent::Type::Key : InputEvent::Type::KeyUp;
-      step.input.key = static_cast<Key>(a[0].integer);
-      return push(ReplayStep::Type::Input);
+      input.type = l.spec->verb == Verb::Key ? InputEvent::Type::Key : InputEvent::Type::KeyUp;
+      input.key = static_cast<Key>(a[0].integer);
+      return true;
     case Verb::Focus:
     case Verb::Minimize:
-      step.input.type = l.spec->verb == Verb::Focus ? InputEvent::Type::Focus : InputEvent::Type::Minimize;
-      step.input.value = {a[0].on ? 1.0f : 0.0f, 0};
-      return push(ReplayStep::Type::Input);
+      input.type = l.spec->verb == Verb::Focus ? InputEvent::Type::Focus : InputEvent::Type::Minimize;
+      input.value = {a[0].on ? 1.0f : 0.0f, 0};
+      return true;
     case Verb::PadTilt:
       if (a[0].real < -1 || a[0].real > 1) return fault = "pad-x: '" + std::string(a[0].word) + "' is not a tilt from -1 to 1", false;
-      step.input.type = InputEvent::Type::PadAxis;
-      step.input.value = {a[0].real, 0};
-      return push(ReplayStep::Type::Input);
+      input.type = InputEvent::Type::PadAxis;
+      input.value = {a[0].real, 0};
+      return true;
+    default: return false;  // ParseLine sends only the input verbs here
+  }
+}
+
+// A step that is not an input: what the device, the store or the ad network did, a launch, frames.
+// The step's type, or nothing for a verb that is not one of these.
+std::optional<ReplayStep::Type> ParseWorldLine(const VerbLine& l, ReplayStep& step) {
+  const auto& a = l.args;
+  switch (l.spec->verb) {
+    case Verb::Store:
+      step.key = a[0].text;
+      step.value = static_cast<int32_t>(a[1].integer);
+      return ReplayStep::Type::Store;
+    case Verb::Network: step.on = a[0].on; return ReplayStep::Type::Network;
+    case Verb::AdFillSwitch: step.on = a[0].on; return ReplayStep::Type::AdFill;
+    case Verb::AdAutoClose: step.on = a[0].on; return ReplayStep::Type::AdAutoClose;
+    case Verb::AdAnswer: step.answer = kAnswers[a[0].integer]; return ReplayStep::Type::AdAnswer;
+    case Verb::Launch: step.scene = static_cast<int>(a[0].integer); return ReplayStep::Type::Launch;
     case Verb::Frame:
     case Verb::Frames:
       step.count = l.spec->verb == Verb::Frame ? 1 : static_cast<long>(a[0].integer);
       step.dt = a[l.spec->verb == Verb::Frame ? 0 : 1].real;
-      return push(ReplayStep::Type::Frames);
-    case Verb::Fetched: {
-      auto values = HttpFetcher::Parse(a[0].text, fault);
-      if (!values) return fault = "fetched: " + fault, false;
-      out.isFetch = true;
-      out.fetch.ok = true;
-      out.fetch.values = std::move(*values);
+      return ReplayStep::Type::Frames;
+    default: return std::nullopt;
+  }
+}
+
+// The remote settings' answer to the frame above: the values it fetched, or why it failed.
+bool ParseFetchLine(const VerbLine& l, RemoteConfig::Outcome& fetch, std::string& fault) {
+  const auto& a = l.args;
+  if (l.spec->verb == Verb::FetchFailed) {
+    fetch.fault = a[0].text;
+    return true;
+  }
+  auto values = HttpFetcher::Parse(a[0].text, fault);
+  if (!values) return fault = "fetched: " + fault, false;
+  fetch.ok = true;
+  fetch.values = std::move(*values);
+  return true;
+}
+
+bool ParseLine(const VerbLine& l, ReplayHeader& h, ReplayStep& step, std::optional<std::string>& endDump, LineOut& out,
+               std::string& fault) {
+  switch (l.spec->verb) {
+    case Verb::Format:
+    case Verb::Version:
+    case Verb::Args:
+    case Verb::RemoteSource:
+    case Verb::Levels:
+    case Verb::Seed:
+    case Verb::Level:
+    case Verb::Saved:
+      return ParseHeaderLine(l, h, fault);
+    case Verb::TouchDown:
+    case Verb::TouchMove:
+    case Verb::TouchUp:
+    case Verb::Window:
+    case Verb::TouchCancel:
+    case Verb::Key:
+    case Verb::KeyRelease:
+    case Verb::Focus:
+    case Verb::Minimize:
+    case Verb::PadTilt:
+      if (!ParseInputLine(l, step.input, fault)) return false;
+      step.type = ReplayStep::Type::Input;
+      out.isStep = true;
       return true;
-    }
+    case Verb::Fetched:
     case Verb::FetchFailed:
       out.isFetch = true;
-      out.fetch.fault = a[0].text;
-      return true;
+      return ParseFetchLine(l, out.fetch, fault);
     case Verb::End: {
-      const auto dump = ParseJson(a[0].text);
+      const auto dump = ParseJson(l.args[0].text);
       if (!dump.value || !dump.value->Find("dump")) return fault = "expected 'end {\"dump\":...}'", false;
-      endDump = a[0].text;
+      endDump = l.args[0].text;
       return true;
     }
-    default: break;
+    default:
+      if (const auto type = ParseWorldLine(l, step)) {
+        step.type = *type;
+        out.isStep = true;
+        return true;
+      }
+      fault = "unknown line '" + std::string(l.spec->words) + "'";
+      return false;
   }
-  fault = "unknown line '" + std::string(l.spec->words) + "'";
-  return false;
 }
 
 bool IsComment(std::string_view line) {
