@@ -158,6 +158,94 @@ class StepPlayer {
   double recordedSeconds_ = 0;
 };
 
+// The whole file is read and checked first (a bad line, or a session past a day, is refused
+// before anything plays), and by this version of the game; false with one line on stderr.
+bool CheckReplay(const char* path, const std::string& text, ReplayHeader& header, std::optional<std::string>& endDump) {
+  int badLine = 0;
+  std::string fault;
+  const ReplayStepSink check = [](ReplayStep&, std::string&) { return true; };
+  if (!ReadReplay(text, header, endDump, check, badLine, fault)) {
+    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
+    return false;
+  }
+  if (header.version != TROOPDASH_VERSION) {
+    std::fprintf(stderr, "troopdash: %s: recorded by version %s of the game, this is %s: it cannot be replayed\n", path,
+                 header.version.empty() ? "(none)" : header.version.c_str(), TROOPDASH_VERSION);
+    return false;
+  }
+  return true;
+}
+
+// The table it was played on: named on the command line, else where it was read when
+// recorded, else the one this game ships with. Null, with one line on stderr, when it cannot
+// be loaded or is not the table of the recording.
+std::shared_ptr<const Data> RecordedTable(const ReplayOptions& options, const ReplayHeader& header) {
+  std::string levels = options.levels;
+  if (levels.empty()) levels = std::filesystem::is_regular_file(header.levelsPath) ? header.levelsPath : DefaultLevelTablePath();
+  // Loaded first: the loader refuses what is not a table of a sane size before it is hashed.
+  LevelTableLoad table = LoadLevelTable(levels);
+  if (!table) {
+    std::fprintf(stderr, "%s\n", table.error.c_str());
+    return nullptr;
+  }
+  const auto hash = HashFile(levels);
+  if (!hash || *hash != header.levelsHash) {
+    std::fprintf(stderr, "troopdash: %s: recorded with another level table (%s), not '%s' (%s): it cannot be replayed\n",
+                 options.path.c_str(), Hex(header.levelsHash).c_str(), levels.c_str(), hash ? Hex(*hash).c_str() : "unreadable");
+    return nullptr;
+  }
+  return table.table;
+}
+
+// The engine as the recording started: its seed, level, remote settings and saved values.
+std::unique_ptr<Engine> RecordedEngine(const ReplayOptions& options, const ReplayHeader& header,
+                                       std::shared_ptr<const Data> table) {
+  EngineSettings settings;
+  settings.window = options.window;
+  settings.store = SqliteStore::InMemory();
+  settings.remoteConfig = header.remoteSource;
+  settings.seed = header.seed;
+  settings.levelTable = std::move(table);
+  settings.level = header.level;
+  std::string error;
+  auto engine = Engine::Create(std::move(settings), error);
+  if (!engine) {
+    std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
+    return nullptr;
+  }
+  engine->remote().SetReplaying(true);
+  for (const auto& [key, value] : header.saved) engine->store().Write(key, value);
+  engine->store().Commit();
+  return engine;
+}
+
+// The file read again and played step by step, so nothing but the text itself is held. False,
+// with one line on stderr, on a bad line; `closed` once the window was closed.
+bool PlaySteps(const char* path, const std::string& text, Engine& engine, bool window, bool& closed) {
+  StepPlayer player(engine, window);
+  ReplayHeader again;
+  std::optional<std::string> ignored;
+  int badLine = 0;
+  std::string fault;
+  const ReplayStepSink play = [&player, &closed](ReplayStep& step, std::string&) { return !(closed = !player.Play(step)); };
+  if (!ReadReplay(text, again, ignored, play, badLine, fault) && !closed) {
+    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
+    return false;
+  }
+  return true;
+}
+
+// False, with the first difference on stderr, when the replay ended otherwise than the recording.
+bool EndedAsRecorded(const char* path, const std::string& endDump, const std::string& dump) {
+  // Both parse: the file's was checked when it was read, and ours was just written.
+  const JsonValue recorded = Sorted(*ParseJson(endDump).value);
+  const JsonValue replayed = Sorted(*ParseJson(dump).value);
+  if (Same(recorded, replayed)) return true;
+  std::fprintf(stderr, "troopdash: %s: the replay ended otherwise than the recorded session: %s\n", path,
+               FirstDifference(recorded, replayed).c_str());
+  return false;
+}
+
 }  // namespace
 
 int RunReplay(const ReplayOptions& options, std::ostream& out) {
@@ -167,81 +255,21 @@ int RunReplay(const ReplayOptions& options, std::ostream& out) {
     std::fprintf(stderr, "troopdash: --replay '%s' %s\n", path, fault.c_str());
     return 2;
   }
-  // The whole file is read and checked first (a bad line, or a session past a day, is refused
-  // before anything plays); then it is read again and played step by step, so nothing but the
-  // text itself is held.
   ReplayHeader header;
   std::optional<std::string> endDump;
-  int badLine = 0;
-  const ReplayStepSink check = [](ReplayStep&, std::string&) { return true; };
-  if (!ReadReplay(text, header, endDump, check, badLine, fault)) {
-    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
-    return 2;
-  }
-  if (header.version != TROOPDASH_VERSION) {
-    std::fprintf(stderr, "troopdash: %s: recorded by version %s of the game, this is %s: it cannot be replayed\n", path,
-                 header.version.empty() ? "(none)" : header.version.c_str(), TROOPDASH_VERSION);
-    return 2;
-  }
-
-  // The table it was played on: named on the command line, else where it was read when
-  // recorded, else the one this game ships with.
-  std::string levels = options.levels;
-  if (levels.empty()) levels = std::filesystem::is_regular_file(header.levelsPath) ? header.levelsPath : DefaultLevelTablePath();
-  // Loaded first: the loader refuses what is not a table of a sane size before it is hashed.
-  LevelTableLoad table = LoadLevelTable(levels);
-  if (!table) {
-    std::fprintf(stderr, "%s\n", table.error.c_str());
-    return 2;
-  }
-  const auto hash = HashFile(levels);
-  if (!hash || *hash != header.levelsHash) {
-    std::fprintf(stderr, "troopdash: %s: recorded with another level table (%s), not '%s' (%s): it cannot be replayed\n", path,
-                 Hex(header.levelsHash).c_str(), levels.c_str(), hash ? Hex(*hash).c_str() : "unreadable");
-    return 2;
-  }
-
-  EngineSettings settings;
-  settings.window = options.window;
-  settings.store = SqliteStore::InMemory();
-  settings.remoteConfig = header.remoteSource;
-  settings.seed = header.seed;
-  settings.levelTable = table.table;
-  settings.level = header.level;
-  std::string error;
-  auto engine = Engine::Create(std::move(settings), error);
-  if (!engine) {
-    std::fprintf(stderr, "troopdash: cannot open the window: %s\n", error.c_str());
-    return 1;
-  }
-  engine->remote().SetReplaying(true);
-  for (const auto& [key, value] : header.saved) engine->store().Write(key, value);
-  engine->store().Commit();
-
-  StepPlayer player(*engine, options.window);
+  if (!CheckReplay(path, text, header, endDump)) return 2;
+  auto table = RecordedTable(options, header);
+  if (!table) return 2;
+  auto engine = RecordedEngine(options, header, std::move(table));
+  if (!engine) return 1;
   bool closed = false;
-  ReplayHeader again;
-  std::optional<std::string> ignored;
-  const ReplayStepSink play = [&player, &closed](ReplayStep& step, std::string&) { return !(closed = !player.Play(step)); };
-  if (!ReadReplay(text, again, ignored, play, badLine, fault) && !closed) {
-    std::fprintf(stderr, "troopdash: %s:%d: %s\n", path, badLine, fault.c_str());
-    return 2;
-  }
+  if (!PlaySteps(path, text, *engine, options.window, closed)) return 2;
   engine->store().Commit();
   const std::string dump = DumpReport(*engine);
   out << dump << '\n';
   out.flush();
   if (closed || !endDump) return 0;
-
-  // Both parse: the file's was checked when it was read, and ours was just written.
-  const JsonValue recorded = Sorted(*ParseJson(*endDump).value);
-  const JsonValue replayed = Sorted(*ParseJson(dump).value);
-  if (!Same(recorded, replayed)) {
-    std::fprintf(stderr, "troopdash: %s: the replay ended otherwise than the recorded session: %s\n", path,
-                 FirstDifference(recorded, replayed).c_str());
-    return 1;
-  }
-  return 0;
+  return EndedAsRecorded(path, *endDump, dump) ? 0 : 1;
 }
 
 }  // namespace td
