@@ -424,31 +424,25 @@ void World::RunFixedSteps() {
 // Components created by a handler join the list behind the count taken here: they first run
 // in the next frame. A component whose handler turned out to be the empty default leaves the
 // list after the loop, the others keep their order.
-void World::RunUpdates() {
-  const size_t count = updating_.size();
+// One pass of a per-frame call over its list, in the order components joined it. The count is
+// taken first: a component added during the pass waits for the next frame. A component whose
+// class has no such call says so the first time (the base call sets its flag) and leaves the
+// list after the pass.
+void World::RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none) {
+  const size_t count = list.size();
   bool empty = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = updating_[i];
+    Component* c = list[i];
     if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-    c->Update();
-    empty |= c->noUpdate_;
+    (c->*call)();
+    empty |= c->*none;
   }
-  if (empty) updating_.erase(std::remove_if(updating_.begin(), updating_.end(), [](const Component* c) { return c->noUpdate_; }), updating_.end());
+  if (empty) list.erase(std::remove_if(list.begin(), list.end(), [none](const Component* c) { return c->*none; }), list.end());
 }
 
-void World::RunLateUpdates() {
-  const size_t count = lateUpdating_.size();
-  bool empty = false;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = lateUpdating_[i];
-    if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-    c->LateUpdate();
-    empty |= c->noLateUpdate_;
-  }
-  if (empty)
-    lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), [](const Component* c) { return c->noLateUpdate_; }),
-                        lateUpdating_.end());
-}
+void World::RunUpdates() { RunPass(updating_, &Component::Update, &Component::noUpdate_); }
+
+void World::RunLateUpdates() { RunPass(lateUpdating_, &Component::LateUpdate, &Component::noLateUpdate_); }
 
 bool World::gameHeld() const {
   return std::any_of(systems_.begin(), systems_.end(), [](const FrameSystem* s) { return s->HoldsGame(); });

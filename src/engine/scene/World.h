@@ -236,6 +236,7 @@ class World {
   void RunFixedSteps();
   void RunUpdates();
   void RunLateUpdates();
+  void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none);
   GameObject* FindDepthFirst(const std::function<bool(const GameObject&)>& match) const;
   const std::vector<Component*>& TrackedList(std::type_index type) const;
 
