@@ -527,10 +527,12 @@ RoadTemplates RoadTemplatesWith(World& world, const Looks& l) {
   return t;
 }
 
-ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
-  ObstacleTemplates t{};
-  t[LevelGenerator1::kEnemySlot] = &EnemyGroup(world, l);
+// The throw of the ramps over blades and over cones, and how far beyond the plank the blades
+// stand (see BladeRamps).
+constexpr float kBladeThrow = 10.0f;
+constexpr float kBladesZ = 1.6f;
 
+void Hammers(World& world, const Looks& l, ObstacleTemplates& t) {
   GameObject& hammer1 = world.CreateTemplate("Hammer1");  // at the left edge
   HammerParts(world, hammer1, l);
   Hazard(hammer1, Engel::kSwingDown);
@@ -540,7 +542,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   HammerParts(world, hammer2Swing, l);
   Hazard(hammer2Swing, Engel::kSwingUp);
   t[LevelGenerator1::kHammer2Slot] = &hammer2;
+}
 
+void Wheels(World& world, const Looks& l, ObstacleTemplates& t) {
   // One wheel for the middle (cogWheel) and for either side (LCogwheel, RCogWheel). A crowd of
   // sixty is half the road wide, so in the middle any wheel takes its inner edge; this one is
   // small enough to leave it more than half, and on a side it leaves the other half open.
@@ -552,7 +556,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   GameObject& cylinder = world.CreateTemplate("CylinderWheel");
   Sweeper(world, cylinder, l, {0, 0, 0}, 1.8f);
   t[LevelGenerator1::kCylinderWheelSlot] = &cylinder;
+}
 
+void Knives(World& world, const Looks& l, ObstacleTemplates& t) {
   // Turned a quarter about x by the generator: the blade chops across the road.
   GameObject& knifeVert = world.CreateTemplate("KnifeVert");
   KnifeParts(world, knifeVert, l, 3.4f, true);
@@ -576,7 +582,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   Hazard(rotating, Engel::kSpinBack);
   Box(rotating, {0, 0, 0}, {kBlade, 0.6f, 0.6f}, true);
   t[LevelGenerator1::kRotateKnifeSlot] = &rotating;
+}
 
+void BladeRamps(World& world, const Looks& l, ObstacleTemplates& t) {
   // Ramps that throw the crowd over spinning blades. A thrown member keeps the crowd's forward
   // motion and is set down on the road when its flight ends (0.65 s, about 4.9 units on from
   // the lip), so the blades stand between the lip and that landing, and the throw must lift it
@@ -584,8 +592,6 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   // plank, 10 keeps a member a good half unit above the blades. Ramp3blade2 staggers its two
   // half-width planks: the right one stands farther back, so its members come down closer
   // behind the blades and the right-hand lane is the risky one.
-  constexpr float kBladeThrow = 10.0f;
-  constexpr float kBladesZ = 1.6f;
   for (int variant = 0; variant < 2; ++variant) {
     GameObject& ramp = world.CreateTemplate(variant == 0 ? "Ramp3blade" : "Ramp3blade2");
     if (variant == 0) {
@@ -603,7 +609,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
     }
     t[variant == 0 ? LevelGenerator1::kRamp3bladeSlot : LevelGenerator1::kRamp3blade2Slot] = &ramp;
   }
+}
 
+void DoubleHazards(World& world, const Looks& l, ObstacleTemplates& t) {
   GameObject& doubleCog = world.CreateTemplate("DoubleCogWheel");
   // Two wheels near the edges with a lane between them as wide as a crowd of sixty.
   Cog(world, doubleCog, l, {-2.5f, 0, 0}, 1.5f);
@@ -615,7 +623,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   Sweeper(world, doubleCylinder, l, {-2.4f, 0, 0}, 1.6f);
   Sweeper(world, doubleCylinder, l, {2.4f, 0, 0}, 1.6f);
   t[LevelGenerator1::kDoubleCylinderSlot] = &doubleCylinder;
+}
 
+void Cones(World& world, const Looks& l, ObstacleTemplates& t) {
   // Placed at x = -2.6 (LeftCone) or 0.8 (RightCone): a row of cones to the right of its root,
   // ending short of the middle on the left and starting past it on the right.
   GameObject& cones = world.CreateTemplate("Cones");
@@ -624,7 +634,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   GameObject& centerCones = world.CreateTemplate("CenterCone");
   ConeRow(world, centerCones, l, {-0.4f, 0.4f});
   t[LevelGenerator1::kCenterConeSlot] = &centerCones;
+}
 
+void LateralMovers(World& world, const Looks& l, ObstacleTemplates& t) {
   // Lateral movers: a wheel (on the right half) or a sweeper (on the left half) carried round a
   // slow turntable, so it crosses its half of the road, from near the middle to the edge and back,
   // every four seconds; the other half stays open, and its own half opens while the hazard is
@@ -643,7 +655,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
     else Sweeper(world, carrier, l, {kOrbit, 0, 0}, 1.4f);
     t[variant == 0 ? LevelGenerator1::kLatMovCogSlot : LevelGenerator1::kLatMovCylinderSlot] = &mover;
   }
+}
 
+void Walls(World& world, const Looks& l, ObstacleTemplates& t) {
   // Walls, placed at x = 0.8 and sunk 0.31: Wall1 closes the right half and leaves the left
   // open, Wall2 closes both edges and leaves the middle open, each opening as wide as a crowd
   // of sixty.
@@ -659,7 +673,9 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
     Box(wall2, {x, 0.75f, 0}, {1.3f, 1.5f, 0.8f}, true);
   }
   t[LevelGenerator1::kWall2Slot] = &wall2;
+}
 
+void ConeRamps(World& world, const Looks& l, ObstacleTemplates& t) {
   // Ramps over cones throw as hard as those over blades, and the cones stand as far beyond
   // the planks as the blades do, where the flight is highest.
   constexpr float kConesBeyondPlank = kBladesZ + 2.0f;
@@ -672,10 +688,28 @@ ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
   RampPlank(world, ramp2Cone, l, 1.6f, 3.0f, -2.5f, kBladeThrow);
   ConeRow(world, ramp2Cone, l, {-1.6f, 1.6f}, -2.5f + kConesBeyondPlank);
   t[LevelGenerator1::kRamp2ConeSlot] = &ramp2Cone;
+}
 
+void Towers(World& world, const Looks& l, ObstacleTemplates& t) {
   t[LevelGenerator1::kTowerSlot] = &TowerTemplate(world, l, "Tower", TowerKind::Plain);
   t[LevelGenerator1::kRoboSlot] = &TowerTemplate(world, l, "Robo", TowerKind::Robot);
   t[LevelGenerator1::kPenguSlot] = &TowerTemplate(world, l, "Pengu", TowerKind::Penguin);
+}
+
+// In this order: the templates are created as the scene has always made them.
+ObstacleTemplates ObstacleTemplatesWith(World& world, const Looks& l) {
+  ObstacleTemplates t{};
+  t[LevelGenerator1::kEnemySlot] = &EnemyGroup(world, l);
+  Hammers(world, l, t);
+  Wheels(world, l, t);
+  Knives(world, l, t);
+  BladeRamps(world, l, t);
+  DoubleHazards(world, l, t);
+  Cones(world, l, t);
+  LateralMovers(world, l, t);
+  Walls(world, l, t);
+  ConeRamps(world, l, t);
+  Towers(world, l, t);
   return t;
 }
 
