@@ -18,7 +18,8 @@ const types = {
   '.png': 'image/png',
 };
 
-// `extra`: answers of a test, by path: { '/x.json': { type, body } }.
+// `extra`: answers of a test, by path: { '/x.json': { type, body } }; { hold: true } never
+// answers (the connection stays open until the server closes).
 export function serve(folder, port = 0, host = '127.0.0.1', extra = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
@@ -30,6 +31,7 @@ export function serve(folder, port = 0, host = '127.0.0.1', extra = {}) {
       return;
     }
     if (Object.hasOwn(extra, name)) {
+      if (extra[name].hold) return;
       res.writeHead(200, { 'Content-Type': extra[name].type, 'Cache-Control': 'no-cache' }).end(extra[name].body);
       return;
     }

@@ -69,6 +69,7 @@ async function drag(page, dxUnits, steps) {
 const remote = {
   '/test/remote-ok.json': { type: 'application/json', body: JSON.stringify({ isAdsOn: true, AdsFrequancy1: 7 }) },
   '/test/remote-big.json': { type: 'application/json', body: JSON.stringify({ AdsFrequancy1: 9, pad: 'x'.repeat(70000) }) },
+  '/test/remote-silent.json': { hold: true },
 };
 const server = await serve(buildDir, 0, '127.0.0.1', remote);
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -161,6 +162,11 @@ try {
     page.on('console', listen);
     await load('/test/remote-big.json');
     await waitFor(page, 'the refusal', () => null, () => said.some((t) => /remote config.*larger than the limit/.test(t)), 5000);
+    // A server that never answers: the game plays on meanwhile and gives up at the deadline.
+    await load('/test/remote-silent.json');
+    const frame = (await dump(page)).frame;
+    await waitFor(page, 'frames while the fetch waits', () => window.troopdash.dump().dump.frame, (f) => f > frame + 30, 2000);
+    await waitFor(page, 'the deadline', () => null, () => said.some((t) => /remote config.*within 3 s/.test(t)), 6000);
     page.off('console', listen);
     assert.equal((await dump(page)).store.AdsFreq1, 7, 'a refused fetch keeps the values before it');
   });
@@ -168,10 +174,27 @@ try {
   await check('the page logged no errors', async () => {
     assert.deepEqual(errors.filter((e) => !/favicon/.test(e)), []);
   });
+
+  await check('without WebGL 2 the page says so in one line and loads nothing', async () => {
+    const bare = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', '--disable-3d-apis'] });
+    try {
+      const p = await bare.newPage();
+      const asked = [];
+      p.on('request', (r) => asked.push(r.url()));
+      await p.goto(`${origin}/`, { waitUntil: 'load' });
+      await sleep(300);
+      const text = await p.evaluate(() => !document.getElementById('message').hidden && document.getElementById('message').textContent);
+      assert.match(String(text), /needs WebGL 2/);
+      assert.ok(!asked.some((u) => /troopdash\.(js|wasm|data)$/.test(u)), 'the game is not downloaded');
+    } finally {
+      await bare.close();
+    }
+  });
 } catch (e) {
   if (shots && page) await page.screenshot({ path: path.join(shots, 'web-failure.png') }).catch(() => {});
 } finally {
   await browser.close();
+  server.closeAllConnections();
   server.close();
   console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed ? 1 : 0;
