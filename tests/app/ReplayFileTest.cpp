@@ -15,7 +15,8 @@ ReplayStep Step(ReplayStep::Type type) {
   return s;
 }
 
-TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
+// A header with every field set, and what a file name or a store key may hold.
+ReplayHeader OddHeader() {
   ReplayHeader header;
   header.version = "9.9.9";
   header.args = "--autoplay --levels my levels.json";
@@ -27,7 +28,11 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   // Whatever bytes the store holds as a key read back as themselves.
   header.saved = {{"TotalCoins", -2147483647 - 1}, {"Level", 3}, {"a b", 1}, {"", 2}, {"tab\there", 3},
                   {"new\nline\r", 4}, {"\"quoted\"", 5}, {std::string("\x01\xff\\\0z", 5), 6}, {"#7", 7}};
+  return header;
+}
 
+// Every kind of step, both ways where a step is a switch, at values a clock and a window give.
+std::vector<ReplayStep> EveryKindOfStep() {
   std::vector<ReplayStep> steps;
   for (bool on : {true, false}) {
     for (auto type : {ReplayStep::Type::Network, ReplayStep::Type::AdFill, ReplayStep::Type::AdAutoClose}) {
@@ -95,6 +100,34 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   fetch.fetches.push_back({false, {}, "bad status\n404 "});
   steps.push_back(many);
   steps.push_back(fetch);
+  return steps;
+}
+
+// Every field, floats by their bits.
+void ExpectSameStep(const ReplayStep& a, const ReplayStep& b) {
+  EXPECT_EQ(a.type, b.type);
+  EXPECT_EQ(a.on, b.on);
+  EXPECT_EQ(a.key, b.key);
+  EXPECT_EQ(a.value, b.value);
+  EXPECT_EQ(a.answer, b.answer);
+  EXPECT_EQ(a.scene, b.scene);
+  EXPECT_EQ(a.input.type, b.input.type);
+  EXPECT_EQ(a.input.key, b.input.key);
+  EXPECT_EQ(std::bit_cast<uint32_t>(a.input.value.x), std::bit_cast<uint32_t>(b.input.value.x));
+  EXPECT_EQ(std::bit_cast<uint32_t>(a.input.value.y), std::bit_cast<uint32_t>(b.input.value.y));
+  EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(std::bit_cast<uint32_t>(a.dt), std::bit_cast<uint32_t>(b.dt));
+  ASSERT_EQ(a.fetches.size(), b.fetches.size());
+  for (size_t k = 0; k < a.fetches.size(); ++k) {
+    EXPECT_EQ(a.fetches[k].ok, b.fetches[k].ok);
+    EXPECT_EQ(a.fetches[k].values, b.fetches[k].values);
+    EXPECT_EQ(a.fetches[k].fault, b.fetches[k].fault);
+  }
+}
+
+TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
+  const ReplayHeader header = OddHeader();
+  const std::vector<ReplayStep> steps = EveryKindOfStep();
 
   std::string text = FormatReplayHeader(header);
   for (const ReplayStep& s : steps) text += FormatReplayStep(s);
@@ -116,26 +149,8 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   EXPECT_EQ(file.endDump, "{\"dump\":{\"frame\":1}}");
   ASSERT_EQ(file.steps.size(), steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
-    const ReplayStep &a = steps[i], &b = file.steps[i];
-    SCOPED_TRACE(FormatReplayStep(a));
-    EXPECT_EQ(a.type, b.type);
-    EXPECT_EQ(a.on, b.on);
-    EXPECT_EQ(a.key, b.key);
-    EXPECT_EQ(a.value, b.value);
-    EXPECT_EQ(a.answer, b.answer);
-    EXPECT_EQ(a.scene, b.scene);
-    EXPECT_EQ(a.input.type, b.input.type);
-    EXPECT_EQ(a.input.key, b.input.key);
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.input.value.x), std::bit_cast<uint32_t>(b.input.value.x));
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.input.value.y), std::bit_cast<uint32_t>(b.input.value.y));
-    EXPECT_EQ(a.count, b.count);
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.dt), std::bit_cast<uint32_t>(b.dt));
-    ASSERT_EQ(a.fetches.size(), b.fetches.size());
-    for (size_t k = 0; k < a.fetches.size(); ++k) {
-      EXPECT_EQ(a.fetches[k].ok, b.fetches[k].ok);
-      EXPECT_EQ(a.fetches[k].values, b.fetches[k].values);
-      EXPECT_EQ(a.fetches[k].fault, b.fetches[k].fault);
-    }
+    SCOPED_TRACE(FormatReplayStep(steps[i]));
+    ExpectSameStep(steps[i], file.steps[i]);
   }
 }
 
