@@ -160,6 +160,7 @@ void CrowdSteering::PlacePending() {
   FreeSpotSearch search = SearchAround(largest);
   Vector3 anchor, previous;
   bool grouped = false;
+  PolyRef hint = 0;
   for (uint32_t i : pending_) {
     const Vector3 wanted = WorldPosition(agent_[i]->transform());
     const float r = std::max(0.01f, agent_[i]->radius);
@@ -169,7 +170,8 @@ void CrowdSteering::PlacePending() {
     previous = wanted;
     PolyRef ref = 0;
     Vector3 hit;
-    const bool near = surface_->Nearest(wanted, kPlacementReach, NavSurface::kPlacementHeight, ref, hit);
+    const bool near = surface_->NearestFrom(hint, wanted, ref, hit) ||
+                      surface_->Nearest(wanted, kPlacementReach, NavSurface::kPlacementHeight, ref, hit);
     if (!grouped) {
       if (!near) {
         SetState(i, kOffMesh);
@@ -191,6 +193,7 @@ void CrowdSteering::PlacePending() {
     }
     search.Take(spot, r);
     PlaceAt(i, spot, ref);
+    hint = ref;
   }
 }
 

@@ -41,6 +41,15 @@ bool SurfacePolygon::Contains(float px, float pz) const {
   return true;
 }
 
+bool SurfacePolygon::ContainsStrictly(float px, float pz) const {
+  if (count < 3) return false;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    const float cross = (x[i] - x[j]) * (pz - z[j]) - (z[i] - z[j]) * (px - x[j]);
+    if (!(cross * winding > 0)) return false;
+  }
+  return true;
+}
+
 bool NavSurface::OverBox(const Matrix4x4& toLocal, Vector3 center, Vector3 half, Vector3 p) {
   const Vector3 local = toLocal.MultiplyPoint(p) - center;
   return std::fabs(local.x) <= half.x + kOutlineSlack && std::fabs(local.z) <= half.z + kOutlineSlack;
@@ -76,6 +85,16 @@ bool NavSurface::Nearest(Vector3 p, float reach, float height, PolyRef& ref, Vec
     nearest[2] = p.z;
   }
   hit = {nearest[0], HeightAt(ref, nearest[0], nearest[2], nearest[1]), nearest[2]};
+  return true;
+}
+
+bool NavSurface::NearestFrom(PolyRef hint, Vector3 p, PolyRef& ref, Vector3& hit) const {
+  const SurfacePolygon* info = Info(hint);
+  if (!info || !info->ContainsStrictly(p.x, p.z)) return false;
+  const float y = SurfaceHeight(*info, p.x, p.z);
+  if (!(std::fabs(p.y - y) <= sureOver)) return false;
+  ref = hint;
+  hit = {p.x, y, p.z};
   return true;
 }
 

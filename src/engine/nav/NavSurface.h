@@ -42,6 +42,8 @@ struct SurfacePolygon {
   void EdgeDirection(int k, float& dx, float& dz) const;
   // Convex and wound consistently: inside means on one side of every edge.
   bool Contains(float px, float pz) const;
+  // Inside and on no edge: no other polygon of a single-layer mesh holds the point.
+  bool ContainsStrictly(float px, float pz) const;
 };
 
 // One walkable top under a polygon, with the box it is the top of.
@@ -61,6 +63,10 @@ class NavSurface {
   // Filled by the mesh library's adapter when it builds the mesh; polygon k has ref k + 1.
   std::vector<SurfacePolygon> polygons;
   std::vector<SurfaceTop> tops;
+  // How far above or below a polygon's top a point strictly inside it may be and still be one
+  // the library's nearest-polygon search surely answers with that polygon and the point itself
+  // (set by the adapter from what its search treats as standing on a polygon; 0: never).
+  float sureOver = 0;
 
   const SurfacePolygon* Info(PolyRef ref) const {
     return ref == 0 || ref > polygons.size() ? nullptr : &polygons[ref - 1];
@@ -70,6 +76,10 @@ class NavSurface {
   float HeightAt(PolyRef ref, float x, float z, float fallback) const;
   // The nearest point of the surface within `reach` across and `height` up or down of `p`.
   bool Nearest(Vector3 p, float reach, float height, PolyRef& ref, Vector3& hit) const;
+  // Nearest's answer without asking the library, where polygon `hint` surely is the answer
+  // (see sureOver); false, and nothing changed, where it may not be. Agents placed one after
+  // the other side by side mostly stand on the polygon of the one before.
+  bool NearestFrom(PolyRef hint, Vector3 p, PolyRef& ref, Vector3& hit) const;
   // True when (x, z) lies inside a polygon of the mesh near height y: `ref` and `y` become
   // that polygon and the surface's height there. The polygon of the previous question is tried
   // first, so a run of questions along the road mostly costs an inside test each.

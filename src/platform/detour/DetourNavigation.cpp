@@ -317,6 +317,10 @@ struct DetourNavigation::Impl {
   static void CachePolygons(DetourSurface& built, const std::vector<WalkableBox>& boxes) {
     const dtMeshTile* tile = static_cast<const dtNavMesh*>(built.mesh)->getTile(0);
     built.polygons.assign(static_cast<size_t>(tile->header->polyCount), nav::SurfacePolygon{});
+    // Detour's nearest-polygon search puts a point over a polygon within the climb of its
+    // detail surface at distance 0, and our tops lie within a voxel or two of that surface;
+    // with half the climb a point inside our polygon is surely answered with that polygon.
+    built.sureOver = 0.5f * kAgentClimb;
     for (int p = 0; p < tile->header->polyCount; ++p) {
       const dtPoly& src = tile->polys[p];
       nav::SurfacePolygon& info = built.polygons[static_cast<size_t>(p)];
@@ -415,5 +419,7 @@ int DetourNavigation::polygonCount() const {
 int DetourNavigation::agentCount() const { return static_cast<int>(impl_->steering.agentCount()); }
 int DetourNavigation::meshBuilds() const { return impl_->builds; }
 const dtNavMesh* DetourNavigation::detourMesh() const { return impl_->current ? impl_->current->mesh : nullptr; }
+
+const nav::NavSurface* DetourNavigation::surface() const { return impl_->usable(); }
 
 }  // namespace td

@@ -23,6 +23,10 @@
 
 class dtNavMesh;
 
+namespace td::nav {
+class NavSurface;
+}
+
 namespace td {
 
 class DetourNavigation final : public Navigation, public FrameSystem {
@@ -52,6 +56,8 @@ class DetourNavigation final : public Navigation, public FrameSystem {
   // Detour's mesh of the current layout (null without one), for benchmarks that run Detour's
   // own crowd on the very same surface.
   const dtNavMesh* detourMesh() const;
+  // Our copy of the current layout's surface (null without one), for tests and benchmarks.
+  const nav::NavSurface* surface() const;
 
  private:
   struct Impl;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/nav/Walkable.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -246,10 +248,9 @@ TEST(NavMeshAgent, RoadLaidOutAgainAsBeforeReusesItsMeshAndANewLayoutGetsItsOwn)
   EXPECT_FALSE(s.navigation.SamplePosition({1, 0, 45}, 0.1f, hit));
 }
 
-TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampOnItsTop) {
-  // The road's top at y = 0 up to z = 16.2, and a plank rising 0.9 over z = 16 … 20 from there,
-  // as the ramp pieces lay them: the mesh joins them into polygons that reach over both.
-  test::PhysicsWorld s;
+// The road's top at y = 0 up to z = 16.2, and a plank rising 0.9 over z = 16 … 20 from there,
+// as the ramp pieces lay them: the mesh joins them into polygons that reach over both.
+void LayRoadBeforeRamp(test::PhysicsWorld& s) {
   GameObject& road = s.world.Create("Road");
   road.transform().SetPosition({0, 0, 3.1f});
   auto& flat = road.AddComponent<Walkable>();
@@ -262,6 +263,11 @@ TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampO
   ramp.transform().SetLocalScale({2 * kHalfWidth, 0.24f, std::sqrt(16.0f + 0.81f)});
   auto& plank = ramp.AddComponent<Walkable>();
   plank.size = {1, 1, 1};
+}
+
+TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampOnItsTop) {
+  test::PhysicsWorld s;
+  LayRoadBeforeRamp(s);
   GameObject& origin = s.world.Create("Origin");
   struct Case {
     float z, y;
@@ -287,6 +293,45 @@ TEST(NavMeshAgent, OnTheRoadBeforeARampAMemberStaysAtRoadHeightAndClimbsTheRampO
     lowest = std::min(lowest, runner.transform().position().y);
   }
   EXPECT_GT(lowest, -0.02f);
+}
+
+// Placement answers the nearest point from the polygon of the agent placed before where that
+// polygon surely is the library's answer: the very same point and polygon, bit for bit, over the
+// road, the ramp and the seam between them; on an edge, or too far above or below, it asks.
+TEST(NavSurface, AnAnswerFromAKnownPolygonIsTheLibrarysOwnAndItDeclinesWhereUnsure) {
+  test::PhysicsWorld s;
+  LayRoadBeforeRamp(s);
+  s.navigation.UpdateMesh();
+  const nav::NavSurface* surface = s.navigation.surface();
+  ASSERT_TRUE(surface);
+  ASSERT_GT(surface->polygons.size(), 1u);
+  int answered = 0;
+  for (float z = -9.9f; z < 20.5f; z += 0.37f)
+    for (float x = -3.4f; x < 3.4f; x += 0.29f)
+      for (float dy : {-0.15f, 0.0f, 0.15f, 0.6f}) {
+        nav::PolyRef ref = 0;
+        Vector3 hit;
+        const Vector3 probe{x, 0, z};
+        if (!surface->Nearest(probe, 1, nav::NavSurface::kPlacementHeight, ref, hit)) continue;
+        const Vector3 p{x, hit.y + dy, z};
+        ASSERT_TRUE(surface->Nearest(p, 1, nav::NavSurface::kPlacementHeight, ref, hit));
+        for (nav::PolyRef hint = 1; hint <= surface->polygons.size(); ++hint) {
+          nav::PolyRef got = 0;
+          Vector3 at;
+          if (!surface->NearestFrom(hint, p, got, at)) continue;
+          ++answered;
+          EXPECT_LT(std::fabs(dy), 0.5f) << "too far above or below to be sure";
+          EXPECT_EQ(got, ref) << x << ", " << p.y << ", " << z;
+          EXPECT_EQ(std::memcmp(&at, &hit, sizeof at), 0) << x << ", " << p.y << ", " << z;
+        }
+      }
+  EXPECT_GT(answered, 1000);
+  // A polygon's corner lies on its edges: other polygons may hold it.
+  const nav::SurfacePolygon& first = surface->polygons[0];
+  nav::PolyRef got = 0;
+  Vector3 at;
+  EXPECT_FALSE(surface->NearestFrom(1, {first.x[0], surface->SurfaceHeight(first, first.x[0], first.z[0]), first.z[0]}, got, at));
+  EXPECT_FALSE(surface->NearestFrom(0, {0, 0, 0}, got, at));
 }
 
 TEST(FreeSpots, LieOnTheRoadClearOfTheAgentsAndMostlyBehind) {
