@@ -188,6 +188,117 @@ int Run(td::Engine& engine, const td::Options& o, int first, bool unattended, bo
 
 }  // namespace
 
+namespace {
+
+// How this run meets the player: in a window or headless, played by someone or the bot, on
+// a folder's save or one in memory.
+struct Mode {
+  bool screenshot = false;
+  bool headless = false;
+  bool unattended = false;
+  bool memoryStore = false;
+};
+
+Mode ChooseMode(const td::Options& o) {
+  Mode m;
+  m.screenshot = !o.screenshot.empty();
+  m.headless = o.headless || ((o.autoplay || !o.script.empty()) && !m.screenshot && !o.window);
+  // A page plays everything on its canvas: a headless run there would hold the tab until it ended.
+  if (IsPage()) m.headless = false;
+  // Without a display nobody plays here: a bot, a script or a tool must not spend a player's
+  // coins or move their level on, unless --data-dir names the save to use.
+  m.memoryStore = !HasDisplay() && o.dataDir.empty();
+  const char* inMemory = m.memoryStore ? " over a save in memory (--data-dir DIR plays on a folder's save)" : "";
+  if (!m.headless && !m.screenshot && !HasDisplay()) {
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay%s\n",
+                 inMemory);
+    m.headless = m.unattended = true;
+  } else if (m.memoryStore) {
+    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing%s\n", inMemory);
+  }
+  // SDL would pick its offscreen driver by itself, but only after trying the others.
+  if (m.screenshot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  return m;
+}
+
+td::EngineSettings SettingsFor(const td::Options& o, const Mode& m, std::shared_ptr<const td::Data> table) {
+  td::EngineSettings settings;
+  settings.window = !m.headless;
+  settings.hiddenWindow = m.screenshot;
+  settings.width = o.width, settings.height = o.height;
+  // A script's touches are in the pixels of a 720 x 1280 window: one on the screen opens at
+  // that size, unless --size says otherwise, rather than fitted to the display.
+  if (!m.headless && !m.screenshot && !o.script.empty() && settings.width == 0) settings.width = 720, settings.height = 1280;
+  settings.dataDir = o.dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  if (m.memoryStore) settings.store = td::SqliteStore::InMemory();
+  settings.remoteConfig = o.remoteConfig;
+  settings.offline = o.offline;
+  settings.seed = o.seed ? *o.seed : td::Random::SystemSeed();
+  settings.levelTable = table;
+  settings.level = o.level;
+  // A page must show its first frame fast; the sounds cannot play before a touch anyway.
+  settings.soundsAfterFirstFrame = IsPage();
+  return settings;
+}
+
+#ifdef __EMSCRIPTEN__
+// What the page's script may ask of the game: its dump and where a button is.
+void ExposeToPage(td::Engine& engine) {
+  engine.device().SetSystemReachability(td::web::IsOnline);
+  if (HasDisplay()) {
+    td::web::ExposeDump([e = &engine] { return td::DumpReport(*e); });
+    td::web::ExposeRect([e = &engine](const std::string& path) -> std::string {
+      td::GameObject* object = e->world().Find(path);
+      if (!object || !object->activeInHierarchy()) return "";
+      const td::ui::Rect r = td::ui::RectOf(e->world(), *object, e->input().windowSize());
+      char text[96];
+      std::snprintf(text, sizeof text, "[%g,%g,%g,%g]", r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y);
+      return text;
+    });
+  }
+}
+#endif
+
+// Where the session's file goes and what it says of the run.
+struct RecordPlace {
+  std::filesystem::path dataDir;
+  std::string levelsPath;
+  uint64_t seed = 0;
+};
+
+// Writes the session down when asked, and a window session always; false when the file cannot
+// be written.
+bool StartRecording(td::Engine& engine, const td::Options& o, const Mode& m, const RecordPlace& at, int argc, char** argv) {
+  std::string error;
+  // A window session is always written down, so that "send us your last run" is one file (a
+  // script in a window is a test or a measurement, not a player's run). Not in a page: no player
+  // can reach the file there, and it would grow in the saved folder.
+  const bool session = !m.headless && !m.screenshot && o.script.empty() && !IsPage();
+  if (!o.record.empty() || session) {
+    std::vector<std::filesystem::path> files;
+    if (!o.record.empty()) files.push_back(o.record);
+    auto recorder = td::Recorder::Open(files, error);
+    if (!recorder) {
+      std::fprintf(stderr, "troopdash: --record: %s\n", error.c_str());
+      return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path last = at.dataDir / "last.replay";
+    if (session && !std::filesystem::equivalent(last, o.record, ec)) recorder->AlsoWrite(last);
+    td::ReplayHeader header;
+    header.args = CommandLine(argc, argv);
+    header.levelsPath = std::filesystem::absolute(at.levelsPath).lexically_normal().string();
+    header.levelsHash = td::HashFile(at.levelsPath).value_or(0);
+    header.seed = at.seed;
+    header.level = o.level;
+    header.remoteSource = o.remoteConfig.empty() ? td::Engine::DefaultRemoteConfig() : o.remoteConfig;
+    engine.Record(std::move(recorder), std::move(header));
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string error;
   const auto options = td::ParseOptions(argc, argv, error);
@@ -227,41 +338,9 @@ int main(int argc, char** argv) {
 
   if (options->checkLevels) return RunLevelCheck(*options, levels.table);
 
-  const bool screenshot = !options->screenshot.empty();
-  bool headless = options->headless || ((options->autoplay || !options->script.empty()) && !screenshot && !options->window);
-  // A page plays everything on its canvas: a headless run there would hold the tab until it ended.
-  if (IsPage()) headless = false;
-  bool unattended = false;
-  // Without a display nobody plays here: a bot, a script or a tool must not spend a player's
-  // coins or move their level on, unless --data-dir names the save to use.
-  const bool memoryStore = !HasDisplay() && options->dataDir.empty();
-  const char* inMemory = memoryStore ? " over a save in memory (--data-dir DIR plays on a folder's save)" : "";
-  if (!headless && !screenshot && !HasDisplay()) {
-    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing headless with autoplay%s\n",
-                 inMemory);
-    headless = unattended = true;
-  } else if (memoryStore) {
-    std::fprintf(stderr, "troopdash: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing%s\n", inMemory);
-  }
-  // SDL would pick its offscreen driver by itself, but only after trying the others.
-  if (screenshot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const Mode mode = ChooseMode(*options);
 
-  td::EngineSettings settings;
-  settings.window = !headless;
-  settings.hiddenWindow = screenshot;
-  settings.width = options->width, settings.height = options->height;
-  // A script's touches are in the pixels of a 720 x 1280 window: one on the screen opens at
-  // that size, unless --size says otherwise, rather than fitted to the display.
-  if (!headless && !screenshot && !options->script.empty() && settings.width == 0) settings.width = 720, settings.height = 1280;
-  settings.dataDir = options->dataDir.empty() ? td::DefaultDataDir() : std::filesystem::path(options->dataDir);
-  if (memoryStore) settings.store = td::SqliteStore::InMemory();
-  settings.remoteConfig = options->remoteConfig;
-  settings.offline = options->offline;
-  settings.seed = options->seed ? *options->seed : td::Random::SystemSeed();
-  settings.levelTable = levels.table;
-  settings.level = options->level;
-  // A page must show its first frame fast; the sounds cannot play before a touch anyway.
-  settings.soundsAfterFirstFrame = IsPage();
+  td::EngineSettings settings = SettingsFor(*options, mode, levels.table);
   const std::filesystem::path dataDir = settings.dataDir;
   const uint64_t seed = settings.seed;
   auto engine = td::Engine::Create(std::move(settings), error);
@@ -271,18 +350,7 @@ int main(int argc, char** argv) {
   }
 
 #ifdef __EMSCRIPTEN__
-  engine->device().SetSystemReachability(td::web::IsOnline);
-  if (HasDisplay()) {
-    td::web::ExposeDump([e = engine.get()] { return td::DumpReport(*e); });
-    td::web::ExposeRect([e = engine.get()](const std::string& path) -> std::string {
-      td::GameObject* object = e->world().Find(path);
-      if (!object || !object->activeInHierarchy()) return "";
-      const td::ui::Rect r = td::ui::RectOf(e->world(), *object, e->input().windowSize());
-      char text[96];
-      std::snprintf(text, sizeof text, "[%g,%g,%g,%g]", r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y);
-      return text;
-    });
-  }
+  ExposeToPage(*engine);
 #endif
 
   int first = td::kBootScene;
@@ -294,31 +362,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A window session is always written down, so that "send us your last run" is one file (a
-  // script in a window is a test or a measurement, not a player's run). Not in a page: no player
-  // can reach the file there, and it would grow in the saved folder.
-  const bool session = !headless && !screenshot && options->script.empty() && !IsPage();
-  if (!options->record.empty() || session) {
-    std::vector<std::filesystem::path> files;
-    if (!options->record.empty()) files.push_back(options->record);
-    auto recorder = td::Recorder::Open(files, error);
-    if (!recorder) {
-      std::fprintf(stderr, "troopdash: --record: %s\n", error.c_str());
-      return 2;
-    }
-    std::error_code ec;
-    const std::filesystem::path last = dataDir / "last.replay";
-    if (session && !std::filesystem::equivalent(last, options->record, ec)) recorder->AlsoWrite(last);
-    td::ReplayHeader header;
-    header.args = CommandLine(argc, argv);
-    header.levelsPath = std::filesystem::absolute(levelsPath).lexically_normal().string();
-    header.levelsHash = td::HashFile(levelsPath).value_or(0);
-    header.seed = seed;
-    header.level = options->level;
-    header.remoteSource = options->remoteConfig.empty() ? td::Engine::DefaultRemoteConfig() : options->remoteConfig;
-    engine->Record(std::move(recorder), std::move(header));
-  }
-  const int rc = Run(*engine, *options, first, unattended, headless);
+  if (!StartRecording(*engine, *options, mode, {dataDir, levelsPath, seed}, argc, argv)) return 2;
+  const int rc = Run(*engine, *options, first, mode.unattended, mode.headless);
   if (td::Recorder* recorder = engine->recorder()) recorder->Finish(td::DumpReport(*engine));
   return rc;
 }
