@@ -182,14 +182,18 @@ struct DetourNavigation::Impl {
     return p;
   }
 
-  // A mesh for the boxes; without a walkable surface (or refused by Detour) it has no query,
-  // which is kept too, so that the same layout is not tried again.
-  std::unique_ptr<DetourSurface> Build(const std::vector<WalkableBox>& boxes) {
-    ++builds;
-    auto built = std::make_unique<DetourSurface>();
-    // The top face of every box, two triangles wound so that Recast sees them facing up.
+  // The top face of every box, two triangles wound so that Recast sees them facing up.
+  struct TopFaces {
     std::vector<float> verts;
     std::vector<int> tris;
+    int VertexCount() const { return static_cast<int>(verts.size() / 3); }
+    int TriangleCount() const { return static_cast<int>(tris.size() / 3); }
+  };
+
+  static TopFaces TopFacesOf(const std::vector<WalkableBox>& boxes) {
+    TopFaces faces;
+    std::vector<float>& verts = faces.verts;
+    std::vector<int>& tris = faces.tris;
     for (const WalkableBox& b : boxes) {
       const Vector3 h = b.size * 0.5f;
       const int base = static_cast<int>(verts.size() / 3);
@@ -205,8 +209,10 @@ struct DetourNavigation::Impl {
         std::swap(tris[tris.size() - 2], tris[tris.size() - 1]);
       }
     }
-    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    return faces;
+  }
 
+  static rcConfig ConfigFor(const TopFaces& faces) {
     // Areas in cells, from sizes in square units.
     auto cells = [](float squareUnits) { return static_cast<int>(squareUnits / (kCellSize * kCellSize)); };
     rcConfig cfg{};
@@ -225,7 +231,7 @@ struct DetourNavigation::Impl {
     // mesh: it needs hardly any samples of its own.
     cfg.detailSampleDist = 64;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(faces.verts.data(), faces.VertexCount(), cfg.bmin, cfg.bmax);
     // Across and along, the cells lie symmetrically about the middle of the walkables, so a
     // road centred on x = 0 loses as much at either edge.
     for (int axis : {0, 2}) {
@@ -237,18 +243,21 @@ struct DetourNavigation::Impl {
     cfg.bmin[1] -= 1;
     cfg.bmax[1] += kAgentHeight + 1;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+  }
 
+  // Recast's steps from the triangles to a polygon mesh and its detail mesh.
+  static bool BuildPolyMesh(const rcConfig& cfg, const TopFaces& faces, rcPolyMesh& pmesh, rcPolyMeshDetail& dmesh) {
+    const int nv = faces.VertexCount(), nt = faces.TriangleCount();
     rcContext ctx(false);
     rcHeightfield* hf = rcAllocHeightfield();
     rcCompactHeightfield* chf = rcAllocCompactHeightfield();
     rcContourSet* cset = rcAllocContourSet();
-    rcPolyMesh* pmesh = rcAllocPolyMesh();
-    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
     std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
     bool ok = rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     if (ok) {
-      rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-      ok = rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb);
+      rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, faces.verts.data(), nv, faces.tris.data(), nt, areas.data());
+      ok = rcRasterizeTriangles(&ctx, faces.verts.data(), nv, faces.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb);
     }
     if (ok) {
       rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -256,56 +265,80 @@ struct DetourNavigation::Impl {
            rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
            rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
            rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-           rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-           rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
-    }
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (ok && pmesh->npolys > 0) {
-      for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
-      dtNavMeshCreateParams params{};
-      params.verts = pmesh->verts;
-      params.vertCount = pmesh->nverts;
-      params.polys = pmesh->polys;
-      params.polyAreas = pmesh->areas;
-      params.polyFlags = pmesh->flags;
-      params.polyCount = pmesh->npolys;
-      params.nvp = pmesh->nvp;
-      params.detailMeshes = dmesh->meshes;
-      params.detailVerts = dmesh->verts;
-      params.detailVertsCount = dmesh->nverts;
-      params.detailTris = dmesh->tris;
-      params.detailTriCount = dmesh->ntris;
-      params.walkableHeight = kAgentHeight;
-      params.walkableRadius = kErodeRadius;
-      params.walkableClimb = kAgentClimb;
-      rcVcopy(params.bmin, pmesh->bmin);
-      rcVcopy(params.bmax, pmesh->bmax);
-      params.cs = cfg.cs;
-      params.ch = cfg.ch;
-      params.buildBvTree = true;
-      ok = dtCreateNavMeshData(&params, &data, &dataSize);
-    } else {
-      ok = false;
+           rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, pmesh) &&
+           rcBuildPolyMeshDetail(&ctx, pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, dmesh);
     }
     rcFreeHeightField(hf);
     rcFreeCompactHeightfield(chf);
     rcFreeContourSet(cset);
+    return ok;
+  }
+
+  // Detour's tile data for the meshes; false when nothing is walkable or Detour refuses them.
+  static bool CreateTileData(const rcConfig& cfg, rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, unsigned char*& data,
+                             int& dataSize) {
+    if (pmesh.npolys <= 0) return false;
+    for (int i = 0; i < pmesh.npolys; ++i) pmesh.flags[i] = 1;
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.walkableHeight = kAgentHeight;
+    params.walkableRadius = kErodeRadius;
+    params.walkableClimb = kAgentClimb;
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    return dtCreateNavMeshData(&params, &data, &dataSize);
+  }
+
+  // The mesh and its query over the tile data, which the mesh then owns; on a refusal both are
+  // freed and left null.
+  static bool InitQuery(DetourSurface& built, unsigned char* data, int dataSize) {
+    built.mesh = dtAllocNavMesh();
+    built.query = dtAllocNavMeshQuery();
+    if (dtStatusFailed(built.mesh->init(data, dataSize, DT_TILE_FREE_DATA)) ||
+        dtStatusFailed(built.query->init(built.mesh, 2048))) {
+      dtFreeNavMeshQuery(built.query);
+      dtFreeNavMesh(built.mesh);
+      built.query = nullptr;
+      built.mesh = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+  // A mesh for the boxes; without a walkable surface (or refused by Detour) it has no query,
+  // which is kept too, so that the same layout is not tried again.
+  std::unique_ptr<DetourSurface> Build(const std::vector<WalkableBox>& boxes) {
+    ++builds;
+    auto built = std::make_unique<DetourSurface>();
+    const TopFaces faces = TopFacesOf(boxes);
+    const rcConfig cfg = ConfigFor(faces);
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    const bool ok = BuildPolyMesh(cfg, faces, *pmesh, *dmesh) && CreateTileData(cfg, *pmesh, *dmesh, data, dataSize);
     rcFreePolyMesh(pmesh);
     rcFreePolyMeshDetail(dmesh);
     if (!ok) {
       std::fprintf(stderr, "troopdash: navigation mesh: the walkable boxes gave no walkable surface\n");
       return built;
     }
-    built->mesh = dtAllocNavMesh();
-    built->query = dtAllocNavMeshQuery();
-    if (dtStatusFailed(built->mesh->init(data, dataSize, DT_TILE_FREE_DATA)) ||
-        dtStatusFailed(built->query->init(built->mesh, 2048))) {
+    if (!InitQuery(*built, data, dataSize)) {
       std::fprintf(stderr, "troopdash: navigation mesh: Detour refused the built mesh\n");
-      dtFreeNavMeshQuery(built->query);
-      dtFreeNavMesh(built->mesh);
-      built->query = nullptr;
-      built->mesh = nullptr;
       return built;
     }
     built->Ready();
