@@ -41,6 +41,16 @@ PEAKS = {59, 69, 79, 89, 99}
 # Fights eased after playing: record -> the share of the modelled size it keeps, where the
 # model promised the careful player more than the hazards left him.
 EASED = {}
+# The last enemy group of a later record, raised after playing: record -> members added. Each is a
+# share of the troops the average player brought to the finish (the median over five seeds), a
+# share that rises with the index (more at a peak), and never more than four fifths of what the
+# expert brought, so that the average player's failed tries grow with the index while the expert
+# wins every record.
+HARDENED = {40: 3, 42: 44, 43: 2, 44: 1, 45: 2, 46: 8, 48: 4, 49: 12, 50: 6, 52: 10, 54: 13, 56: 2,
+            57: 2, 58: 24, 59: 40, 60: 16, 61: 19, 62: 2, 63: 17, 64: 4, 66: 6, 67: 78, 68: 3,
+            69: 16, 70: 10, 72: 3, 73: 1, 74: 31, 76: 4, 78: 17, 79: 3, 80: 9, 81: 10, 82: 38,
+            84: 113, 85: 3, 86: 34, 87: 8, 88: 6, 90: 2, 91: 46, 92: 3, 93: 5, 94: 4, 96: 1,
+            97: 18, 98: 27, 99: 16}
 
 
 def after(op, v, n):
@@ -242,6 +252,8 @@ def layout_once(index, used, rng):
     if index in PEAKS:
         record["isPeak"] = True
     size_fights(record, index, d)
+    if index in HARDENED and record["enemyamounts"]:
+        record["enemyamounts"][-1] += HARDENED[index]
     if not record["enemyamounts"]:
         del record["enemyamounts"]
     if not record["toweramounts"]:
