@@ -111,7 +111,8 @@ void BM_SoakEveryShippedLevel(benchmark::State& state) {
     state.counters["pass2_end_MB"] = second.lastChecked;
     state.counters["growth_pct"] = growth;
     const int total = static_cast<int>(load.table->levels.size());
-    if (first.levels != total || second.levels != total) state.SkipWithError("the bot did not reach the last level");
+    if (first.levels != total || second.levels != total)
+      state.SkipWithError("the bot did not reach the last level");
     else if (growth > kAllowedGrowthPercent)
       state.SkipWithError(("the live heap grew " + std::to_string(growth) + " % from the end of the first pass to the end of the second").c_str());
   }

@@ -14,12 +14,13 @@
 namespace {
 
 bool Read(std::string_view text, td::ReplayFile& file, int& line, std::string& fault) {
-  return td::ReadReplay(text, file.header, file.endDump,
-                        [&file](td::ReplayStep& step, std::string&) {
-                          file.steps.push_back(std::move(step));
-                          return true;
-                        },
-                        line, fault);
+  return td::ReadReplay(
+      text, file.header, file.endDump,
+      [&file](td::ReplayStep& step, std::string&) {
+        file.steps.push_back(std::move(step));
+        return true;
+      },
+      line, fault);
 }
 
 std::string Write(const td::ReplayFile& file) {

@@ -37,7 +37,10 @@ void FitBudget(std::vector<td::ScenarioCommand>& commands) {
     switch (c.op) {
       case td::ScenarioOp::Frames:
       case td::ScenarioOp::Seconds: cost = c.frames = std::min(c.frames, left); break;
-      case td::ScenarioOp::Drag: c.frames = std::min(c.frames, std::max(0L, left - 2)); cost = c.frames + 2; break;
+      case td::ScenarioOp::Drag:
+        c.frames = std::min(c.frames, std::max(0L, left - 2));
+        cost = c.frames + 2;
+        break;
       case td::ScenarioOp::Tap: cost = 1; break;
       default: break;
     }

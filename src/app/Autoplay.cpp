@@ -25,18 +25,18 @@ namespace td {
 
 namespace {
 
-constexpr float kLookAhead = 20;          // units of track the bot reads ahead
-constexpr float kWatchAhead = 30;         // hazards are watched from this far, to learn their sweep
-constexpr float kPixelsPerUnit = 100;     // the inverse of the steering's 0.01 units per pixel
-constexpr float kMaxDragPixels = 24;      // per frame: a quick but human swipe
-constexpr Vector2 kSwipeAnchor{360, 400}; // inside the band that holds no button
-constexpr int kPanelFrames = 90;          // a run-end panel stays up a second and a half
-constexpr float kLaneLimit = 2.9f;        // farthest the crowd's centre goes from the middle
-constexpr float kRoadEdge = 3.0f;         // where the outermost members run
-constexpr float kMemberHeight = 1.1f;     // a volume higher above the road passes over heads
+constexpr float kLookAhead = 20;           // units of track the bot reads ahead
+constexpr float kWatchAhead = 30;          // hazards are watched from this far, to learn their sweep
+constexpr float kPixelsPerUnit = 100;      // the inverse of the steering's 0.01 units per pixel
+constexpr float kMaxDragPixels = 24;       // per frame: a quick but human swipe
+constexpr Vector2 kSwipeAnchor{360, 400};  // inside the band that holds no button
+constexpr int kPanelFrames = 90;           // a run-end panel stays up a second and a half
+constexpr float kLaneLimit = 2.9f;         // farthest the crowd's centre goes from the middle
+constexpr float kRoadEdge = 3.0f;          // where the outermost members run
+constexpr float kMemberHeight = 1.1f;      // a volume higher above the road passes over heads
 constexpr float kMemberRadius = 0.2f;
-constexpr float kPredictFor = 0.8f;       // seconds: how far ahead a volume's motion is extended
-constexpr float kCrossingTime = 0.5f;     // seconds to swipe the crowd from one edge to the other
+constexpr float kPredictFor = 0.8f;    // seconds: how far ahead a volume's motion is extended
+constexpr float kCrossingTime = 0.5f;  // seconds to swipe the crowd from one edge to the other
 
 GameObject* Clickable(World& world, const char* path) {
   GameObject* object = world.Find(path);
@@ -66,7 +66,8 @@ Extent WorldExtent(const Collider& c) {
     const auto& capsule = static_cast<const CapsuleCollider&>(c);
     half = Vector3::one() * capsule.radius;
     const float along = std::max(capsule.radius, capsule.height * 0.5f);
-    (capsule.direction == 0 ? half.x : capsule.direction == 2 ? half.z : half.y) = along;
+    (capsule.direction == 0 ? half.x : capsule.direction == 2 ? half.z
+                                                              : half.y) = along;
   }
   Extent e{Vector3::one() * std::numeric_limits<float>::max(), Vector3::one() * -std::numeric_limits<float>::max()};
   for (int corner = 0; corner < 8; ++corner) {
@@ -148,7 +149,7 @@ void Autoplay::BuildPlan(World& world) {
     Hazard hazard;
     hazard.z0 = hazard.z1 = z;
     for (Ref<Collider>& c : colliders) hazard.volumes.push_back(Volume{std::move(c)});
-      plan_.hazards.push_back(std::move(hazard));
+    plan_.hazards.push_back(std::move(hazard));
   }
 }
 

@@ -116,15 +116,15 @@ class Autoplay {
   Vector2 finger_;  // reference units of the layout; posted in window pixels
   int waitFrames_ = 0;
   int panelFrames_ = 0;
-  bool running_ = false;    // the crowd has run in this scene
+  bool running_ = false;  // the crowd has run in this scene
   bool pressedGo_ = false;
   int runsEnded_ = 0;
   int lastPlayCount_ = -1;
   double lastTime_ = 0;  // the session clock: a float loses the frame time within the hour
   Random hand_;
-  double nextLook_ = 0;                       // when the person looks at the track again
-  double actAt_ = 0;                          // when the finger acts on the look in hand
-  float seenTarget_ = 0, aimedTarget_ = 0;    // what that look wants, and where the finger heads
+  double nextLook_ = 0;                     // when the person looks at the track again
+  double actAt_ = 0;                        // when the finger acts on the look in hand
+  float seenTarget_ = 0, aimedTarget_ = 0;  // what that look wants, and where the finger heads
 };
 
 }  // namespace td

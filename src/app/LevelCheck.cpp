@@ -22,10 +22,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kNewPlayerTries = 3;
-constexpr long kStartFrames = 60 * 60;    // a run that has not started after a minute never will
-constexpr double kRunCapSeconds = 300;    // no designed track takes this long
-constexpr long kReloadFrames = 60 * 60;   // the run-end panel, an ad, then the next scene
-constexpr int kTrackedMembers = 64;       // where the last members were, for failedAt
+constexpr long kStartFrames = 60 * 60;   // a run that has not started after a minute never will
+constexpr double kRunCapSeconds = 300;   // no designed track takes this long
+constexpr long kReloadFrames = 60 * 60;  // the run-end panel, an ad, then the next scene
+constexpr int kTrackedMembers = 64;      // where the last members were, for failedAt
 constexpr float kFallDepth = -1.5f;
 
 struct Attempt {
@@ -277,7 +277,9 @@ std::string LevelChartSvg(const std::vector<LevelCheckRun>& runs) {
   }
   const int n = static_cast<int>(records);
   // Round the axes up to steps a reader can take in at a glance.
-  const int troopStep = maxTroops <= 50 ? 10 : maxTroops <= 200 ? 50 : maxTroops <= 1000 ? 200 : 1000;
+  const int troopStep = maxTroops <= 50 ? 10 : maxTroops <= 200 ? 50
+                                           : maxTroops <= 1000  ? 200
+                                                                : 1000;
   maxTroops = (maxTroops + troopStep - 1) / troopStep * troopStep;
   maxSeconds = std::ceil(maxSeconds / 15) * 15;
   const double left = 60, right = 60, top = 70, bottom = 60, plotH = 300;

@@ -22,18 +22,20 @@ struct LevelCheckSettings {
   std::shared_ptr<const Data> table;
   std::optional<int> troopLevel;
   uint64_t seed = 0;
-  bool careless = false;  // the bot neither steers nor buys upgrades
+  bool careless = false;          // the bot neither steers nor buys upgrades
   std::string player = "expert";  // one of the bot's players (PlayerStyle)
 };
 
 struct LevelCheckResult {
-  enum class Outcome { Won, Failed, Unfinished };
+  enum class Outcome { Won,
+                       Failed,
+                       Unfinished };
   int level = 0;
   Outcome outcome = Outcome::Unfinished;
-  double seconds = 0;  // from the start of the run to the finish line or the last member lost
-  int troops = 0;      // at the finish line
-  int coins = 0;       // earned by the run
-  int troopLevel = 1;  // at the run's start
+  double seconds = 0;    // from the start of the run to the finish line or the last member lost
+  int troops = 0;        // at the finish line
+  int coins = 0;         // earned by the run
+  int troopLevel = 1;    // at the run's start
   std::string failedAt;  // obstacle kind, "Enemy", "Tower", ... or "Fall"; empty when won
   int tries = 0;
   std::string player;

@@ -123,9 +123,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     value = VerbValue{};
     if (!spec->args.empty()) {
       std::string_view word;
-      if (hasInline) word = inlineValue;
-      else if (i + 1 < argc) word = argv[++i];
-      else return bad("option " + std::string(spec->words) + " needs a value " + ValueName(*spec));
+      if (hasInline)
+        word = inlineValue;
+      else if (i + 1 < argc)
+        word = argv[++i];
+      else
+        return bad("option " + std::string(spec->words) + " needs a value " + ValueName(*spec));
       const VerbArg& kind = spec->args.front();
       if (!ReadVerbArg(kind, word, value)) {
         if (kind.kind == ArgKind::Path) return bad("option " + std::string(spec->words) + " needs a value " + ValueName(*spec));
@@ -148,7 +151,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   }
   if (options.at && options.screenshot.empty()) return bad("--at goes with --screenshot");
   if (!options.checkLevels && (options.troopLevel || !options.chart.empty() || options.careless || !options.players.empty()))
-    return bad(std::string(options.troopLevel ? "--troop-level" : options.careless ? "--careless" : !options.players.empty() ? "--player" : "--chart") +
+    return bad(std::string(options.troopLevel ? "--troop-level" : options.careless       ? "--careless"
+                                                              : !options.players.empty() ? "--player"
+                                                                                         : "--chart") +
                " goes with --check-levels");
   if (options.checkLevels && (!options.script.empty() || options.autoplay || !options.screenshot.empty() || options.level || !options.record.empty()))
     return bad("--check-levels plays the whole table by itself: leave out --script, --autoplay, --screenshot, --level and --record");
@@ -174,8 +179,10 @@ constexpr size_t kHelpIndent = 26;
 // `words` after `left` (padded to the help's second column), wrapped at the help's width with
 // the following lines under the second column.
 std::string Wrapped(std::string left, std::string_view words) {
-  if (left.size() < kHelpIndent) left.resize(kHelpIndent, ' ');
-  else left += "\n" + std::string(kHelpIndent, ' ');
+  if (left.size() < kHelpIndent)
+    left.resize(kHelpIndent, ' ');
+  else
+    left += "\n" + std::string(kHelpIndent, ' ');
   std::string text;
   std::string line = left;
   size_t lineStart = line.size();

@@ -53,9 +53,12 @@ std::string FormatFetch(const RemoteConfig::Outcome& fetch) {
   if (!fetch.ok) return Line(Verb::FetchFailed, {QuoteText(fetch.fault)});
   JsonValue values = JsonValue::Object();
   for (const auto& [key, value] : fetch.values) {
-    if (const bool* b = std::get_if<bool>(&value)) values.Set(key, JsonValue::Bool(*b));
-    else if (const double* d = std::get_if<double>(&value)) values.Set(key, JsonValue::Float(*d));
-    else values.Set(key, JsonValue::String(std::get<std::string>(value)));
+    if (const bool* b = std::get_if<bool>(&value))
+      values.Set(key, JsonValue::Bool(*b));
+    else if (const double* d = std::get_if<double>(&value))
+      values.Set(key, JsonValue::Float(*d));
+    else
+      values.Set(key, JsonValue::String(std::get<std::string>(value)));
   }
   return Line(Verb::Fetched, {WriteJson(values)});
 }
@@ -219,7 +222,8 @@ std::string FormatReplayHeader(const ReplayHeader& h) {
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.levelsHash));
   std::string args = h.args;
   // Only for the reader's eyes, and a line of its own whatever a caller put in it.
-  std::replace_if(args.begin(), args.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      args.begin(), args.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   std::string text = Line(Verb::Format, {std::to_string(kReplayFormat)});
   text += Line(Verb::Version, {QuoteWord(h.version)});
   text += Line(Verb::Args, {args});
@@ -317,12 +321,13 @@ bool ReadReplay(std::string_view text, ReplayHeader& header, std::optional<std::
 
 bool ParseReplayFile(std::istream& in, ReplayFile& file, int& badLine, std::string& fault) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ReadReplay(text, file.header, file.endDump,
-                    [&file](ReplayStep& step, std::string&) {
-                      file.steps.push_back(std::move(step));
-                      return true;
-                    },
-                    badLine, fault);
+  return ReadReplay(
+      text, file.header, file.endDump,
+      [&file](ReplayStep& step, std::string&) {
+        file.steps.push_back(std::move(step));
+        return true;
+      },
+      badLine, fault);
 }
 
 std::optional<uint64_t> HashFile(const std::filesystem::path& path) {

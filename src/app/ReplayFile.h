@@ -75,17 +75,24 @@ struct ReplayHeader {
 };
 
 struct ReplayStep {
-  enum class Type { Network, AdFill, AdAutoClose, Store, AdAnswer, Launch, Input, Frames };
+  enum class Type { Network,
+                    AdFill,
+                    AdAutoClose,
+                    Store,
+                    AdAnswer,
+                    Launch,
+                    Input,
+                    Frames };
   Type type = Type::Frames;
-  int line = 0;                 // in the file it was read from
-  bool on = false;              // network, ad-fill, ad-autoclose
-  std::string key;              // store
-  int32_t value = 0;            // store
+  int line = 0;       // in the file it was read from
+  bool on = false;    // network, ad-fill, ad-autoclose
+  std::string key;    // store
+  int32_t value = 0;  // store
   AdAnswer answer = AdAnswer::Close;
-  int scene = 0;                // launch
+  int scene = 0;  // launch
   InputEvent input;
-  long count = 1;               // frames
-  float dt = 0;                 // seconds per frame
+  long count = 1;                              // frames
+  float dt = 0;                                // seconds per frame
   std::vector<RemoteConfig::Outcome> fetches;  // delivered during the frame (count is 1)
 };
 

@@ -60,9 +60,12 @@ RemoteValues RemoteAnswer(const std::vector<std::pair<std::string, std::string>>
   RemoteValues values;
   for (const auto& [key, text] : pairs) {
     double number = 0;
-    if (text == "true" || text == "false") values[key] = text == "true";
-    else if (Number(std::string_view(text), number)) values[key] = number;
-    else values[key] = text;
+    if (text == "true" || text == "false")
+      values[key] = text == "true";
+    else if (Number(std::string_view(text), number))
+      values[key] = number;
+    else
+      values[key] = text;
   }
   return values;
 }
@@ -324,8 +327,10 @@ std::string ScenarioRunner::Inspect(const std::string& path) {
       JsonValue entry = JsonValue::Object().Set("type", JsonValue::String(std::string(c.typeName())));
       components.Push(std::move(entry.Set("enabled", JsonValue::Bool(c.enabled()))));
     }
-    if (const Text* label = object->GetComponent<Text>()) text = JsonValue::String(label->text);
-    else if (const TextMesh* mesh = object->GetComponent<TextMesh>()) text = JsonValue::String(mesh->text);
+    if (const Text* label = object->GetComponent<Text>())
+      text = JsonValue::String(label->text);
+    else if (const TextMesh* mesh = object->GetComponent<TextMesh>())
+      text = JsonValue::String(mesh->text);
   }
   i.Set("components", std::move(components));
   i.Set("text", std::move(text));

@@ -17,19 +17,45 @@ class Engine;
 class Renderer;
 
 enum class ScenarioOp {
-  StoreSet, StoreGet, Launch, Frames, Seconds, TouchDown, TouchMove, TouchUp, Drag, Tap,
-  NetworkOn, NetworkOff, AdFillOn, AdFillOff, AdEarn, AdClose, AdFail, Remote, Inspect, Dump, Stats, Quit,
-  WindowFocusOn, WindowFocusOff, WindowMinimize, WindowRestore, WindowSize, KeyDown, KeyUp,
+  StoreSet,
+  StoreGet,
+  Launch,
+  Frames,
+  Seconds,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  Drag,
+  Tap,
+  NetworkOn,
+  NetworkOff,
+  AdFillOn,
+  AdFillOff,
+  AdEarn,
+  AdClose,
+  AdFail,
+  Remote,
+  Inspect,
+  Dump,
+  Stats,
+  Quit,
+  WindowFocusOn,
+  WindowFocusOff,
+  WindowMinimize,
+  WindowRestore,
+  WindowSize,
+  KeyDown,
+  KeyUp,
 };
 
 struct ScenarioCommand {
   ScenarioOp op = ScenarioOp::Dump;
   int line = 0;
-  std::string text;  // store KEY, tap / inspect PATH
-  int value = 0;     // store set VALUE
-  int64_t frames = 0;  // frames N, seconds S (as frames), drag FRAMES; 64 bits in every build
-  float x = 0, y = 0;  // touch X Y, drag DX DY, window size W H
-  int key = 0;         // key down|up NAME (a Key)
+  std::string text;                                        // store KEY, tap / inspect PATH
+  int value = 0;                                           // store set VALUE
+  int64_t frames = 0;                                      // frames N, seconds S (as frames), drag FRAMES; 64 bits in every build
+  float x = 0, y = 0;                                      // touch X Y, drag DX DY, window size W H
+  int key = 0;                                             // key down|up NAME (a Key)
   std::vector<std::pair<std::string, std::string>> pairs;  // remote KEY=VALUE
 };
 

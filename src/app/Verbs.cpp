@@ -39,27 +39,20 @@ const std::vector<VerbSpec>& VerbTable() {
       {kScript, Verb::StoreGet, "store get", {kKey}, "store get KEY", "{\"store\":{\"KEY\":VALUE}}, null when never written"},
       {kScript, Verb::Launch, "launch", {}, "launch", "start the app: the boot scene, which loads the level scene"},
       {kScript, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames", 0}}, "frames N", "advance N frames"},
-      {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)", 0, nullptr, kMaxDuration}}, "seconds S",
-       "advance S seconds of 60 frames"},
-      {kBoth, Verb::TouchDown, "touch down", {kPixels, kPixels}, "touch down X Y",
-       "touch 0 in window pixels (the window is 720 x 1280 unless resized)"},
+      {kScript, Verb::Seconds, "seconds", {{ArgKind::Duration, "a number of seconds (0 to 1e9)", 0, nullptr, kMaxDuration}}, "seconds S", "advance S seconds of 60 frames"},
+      {kBoth, Verb::TouchDown, "touch down", {kPixels, kPixels}, "touch down X Y", "touch 0 in window pixels (the window is 720 x 1280 unless resized)"},
       {kBoth, Verb::TouchMove, "touch move", {kPixels, kPixels}, "touch move X Y", "touch 0 moves"},
       {kScript, Verb::TouchUp, "touch up", {}, "touch up", "touch 0 lifts where it is"},
-      {kScript, Verb::Drag, "drag", {{ArgKind::Float, "a movement in pixels"}, {ArgKind::Float, "a movement in pixels"},
-                                      {ArgKind::Count, "a whole number of frames (at least 1)", 1}},
-       "drag DX DY FRAMES", "down at 360,400 of the layout, DX,DY window pixels in equal moves over\nFRAMES frames, then up"},
-      {kScript, Verb::Tap, "tap", {kPath}, "tap PATH",
-       "press the button at PATH as a finger would\n{\"tap\":{\"path\":P,\"pressed\":bool}}"},
+      {kScript, Verb::Drag, "drag", {{ArgKind::Float, "a movement in pixels"}, {ArgKind::Float, "a movement in pixels"}, {ArgKind::Count, "a whole number of frames (at least 1)", 1}}, "drag DX DY FRAMES", "down at 360,400 of the layout, DX,DY window pixels in equal moves over\nFRAMES frames, then up"},
+      {kScript, Verb::Tap, "tap", {kPath}, "tap PATH", "press the button at PATH as a finger would\n{\"tap\":{\"path\":P,\"pressed\":bool}}"},
       {kBoth, Verb::Network, "network", {kOnOff}, "network on|off", "reachability"},
       {kScript, Verb::AdFill, "ad fill", {kOnOff}, "ad fill on|off", "whether the simulated ad network fills requests"},
       {kBoth, Verb::AdAnswer, "ad", {{ArgKind::Choice, "earn, close or fail", 0, "earn|close|fail"}}, "ad earn|close|fail",
        "answer the ad on screen (in a script an ad stays up until answered;\n"
        "it holds the game: frames go on, the game's time stands still)\n"
        "{\"ad\":{\"answered\":bool,\"kind\":\"interstitial\"|\"rewarded\"|null}}"},
-      {kScript, Verb::Remote, "remote", {{ArgKind::Pairs, "KEY=VALUE"}}, "remote KEY=VALUE ...",
-       "what remote fetches return from now on"},
-      {kScript, Verb::Inspect, "inspect", {kPath}, "inspect PATH",
-       "{\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n\"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}"},
+      {kScript, Verb::Remote, "remote", {{ArgKind::Pairs, "KEY=VALUE"}}, "remote KEY=VALUE ...", "what remote fetches return from now on"},
+      {kScript, Verb::Inspect, "inspect", {kPath}, "inspect PATH", "{\"inspect\":{\"path\",\"found\",\"active\",\"position\",\"euler\",\n\"children\",\"components\":[{\"type\",\"enabled\"}],\"text\"}}"},
       {kScript, Verb::Dump, "dump", {}, "dump",
        "frame: the app's frames; time: the game's seconds\n"
        "{\"dump\":{\"frame\",\"time\",\"timeScale\",\"scene\",\"store\",\"troops\",\n\"origin\",\"ads\":{...},\"vibrations\"}}"},
@@ -69,14 +62,11 @@ const std::vector<VerbSpec>& VerbTable() {
        "in a window also \"renderMs\" (our renderer's submit) and \"gpuMs\"\n"
        "(the GL's draw calls and the wait for it)"},
       {kScript, Verb::Quit, "quit", {}, "quit", "close the app (the store is committed)"},
-      {kScript, Verb::WindowFocus, "window focus", {kOnOff}, "window focus on|off",
-       "the window gains or loses the focus (losing it pauses a run)"},
+      {kScript, Verb::WindowFocus, "window focus", {kOnOff}, "window focus on|off", "the window gains or loses the focus (losing it pauses a run)"},
       {kScript, Verb::WindowMinimize, "window minimize", {}, "window minimize", "the window is minimised (a run pauses)"},
       {kScript, Verb::WindowRestore, "window restore", {}, "window restore", "the minimised window comes back"},
-      {kScript, Verb::WindowSize, "window size", {kWindowSide, kWindowSide}, "window size W H",
-       "the window's size in pixels; the layout stays a 9:16 column"},
-      {kScript, Verb::KeyDown, "key down", {kKeyName}, "key down NAME",
-       "a key goes down: escape, left, right, a, d, space, enter, f11, f,\npad-left, pad-right, pad-a, pad-start (a controller's)"},
+      {kScript, Verb::WindowSize, "window size", {kWindowSide, kWindowSide}, "window size W H", "the window's size in pixels; the layout stays a 9:16 column"},
+      {kScript, Verb::KeyDown, "key down", {kKeyName}, "key down NAME", "a key goes down: escape, left, right, a, d, space, enter, f11, f,\npad-left, pad-right, pad-a, pad-start (a controller's)"},
       {kScript, Verb::KeyUp, "key up", {kKeyName}, "key up NAME", "the key goes up"},
 
       {kReplay, Verb::Format, "troopdash-replay", {{ArgKind::Int, "a format number"}}, "troopdash-replay FORMAT", nullptr},
@@ -100,56 +90,42 @@ const std::vector<VerbSpec>& VerbTable() {
       {kReplay, Verb::PadTilt, "pad-x", {{ArgKind::Float, "a tilt from -1 to 1"}}, "pad-x TILT", nullptr},
       {kReplay, Verb::Window, "window", {kPixels, kPixels}, "window W H", nullptr},
       {kReplay, Verb::Frame, "frame", {kFrameLength}, "frame SECONDS", nullptr},
-      {kReplay, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames (at least 1)", 1}, kFrameLength},
-       "frames N SECONDS", nullptr},
+      {kReplay, Verb::Frames, "frames", {{ArgKind::Count, "a whole number of frames (at least 1)", 1}, kFrameLength}, "frames N SECONDS", nullptr},
       {kReplay, Verb::Fetched, "fetched", {{ArgKind::Rest, "the fetched values"}}, "fetched {JSON}", nullptr},
       {kReplay, Verb::FetchFailed, "fetch-failed", {{ArgKind::Text, "a fault"}}, "fetch-failed FAULT", nullptr},
       {kReplay, Verb::End, "end", {{ArgKind::Rest, "the final dump"}}, "end {\"dump\":...}", nullptr},
 
       {kOption, Verb::Help, "--help", {}, "--help", "show this help and exit (also -h)"},
       {kOption, Verb::ShowVersion, "--version", {}, "--version", "print the game's version and exit"},
-      {kOption, Verb::Headless, "--headless", {}, "--headless",
-       "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
-      {kOption, Verb::RunFrames, "--frames", {{ArgKind::Count, "a whole number of frames", 0}}, "--frames N",
-       "run N frames, then exit (headless: default 60 without --script)"},
-      {kOption, Verb::Script, "--script", {kFile}, "--script FILE",
-       "run a scenario script headless and print its reports as JSON lines (see below)"},
-      {kOption, Verb::DataDir, "--data-dir", {kFile}, "--data-dir DIR",
-       "folder of the save file (default: $XDG_DATA_HOME/troopdash or ~/.local/share/troopdash)"},
-      {kOption, Verb::RemoteSource, "--remote-config", {kFile}, "--remote-config URL|FILE",
-       "where the remote settings come from (default: data/remote-config.json)"},
+      {kOption, Verb::Headless, "--headless", {}, "--headless", "no window and no audio: exactly 60 frames per second of game time, as fast as possible"},
+      {kOption, Verb::RunFrames, "--frames", {{ArgKind::Count, "a whole number of frames", 0}}, "--frames N", "run N frames, then exit (headless: default 60 without --script)"},
+      {kOption, Verb::Script, "--script", {kFile}, "--script FILE", "run a scenario script headless and print its reports as JSON lines (see below)"},
+      {kOption, Verb::DataDir, "--data-dir", {kFile}, "--data-dir DIR", "folder of the save file (default: $XDG_DATA_HOME/troopdash or ~/.local/share/troopdash)"},
+      {kOption, Verb::RemoteSource, "--remote-config", {kFile}, "--remote-config URL|FILE", "where the remote settings come from (default: data/remote-config.json)"},
       {kOption, Verb::Network, "--offline", {}, "--offline", "behave as if the device had no network"},
-      {kOption, Verb::Seed, "--seed", {{ArgKind::Uint64, "a whole number"}}, "--seed N",
-       "seed of the random source, to repeat a run exactly"},
-      {kOption, Verb::Scene, "--scene", {kFile}, "--scene NAME",
-       "start the named content scene (e.g. sandbox) instead of the boot scene"},
-      {kOption, Verb::AdFill, "--no-ad-fill", {}, "--no-ad-fill",
-       "the simulated ad network fills no request (no ad is ever ready)"},
+      {kOption, Verb::Seed, "--seed", {{ArgKind::Uint64, "a whole number"}}, "--seed N", "seed of the random source, to repeat a run exactly"},
+      {kOption, Verb::Scene, "--scene", {kFile}, "--scene NAME", "start the named content scene (e.g. sandbox) instead of the boot scene"},
+      {kOption, Verb::AdFill, "--no-ad-fill", {}, "--no-ad-fill", "the simulated ad network fills no request (no ad is ever ready)"},
       {kOption, Verb::Levels, "--levels", {kFile}, "--levels FILE", "the level table to play (default: data/levels.json)"},
-      {kOption, Verb::Level, "--level", {{ArgKind::Int, "a level index (0 or more)", 0, nullptr, 1000000}}, "--level N",
-       "open level record N, for designers (also forces the stored troop colour)"},
+      {kOption, Verb::Level, "--level", {{ArgKind::Int, "a level index (0 or more)", 0, nullptr, 1000000}}, "--level N", "open level record N, for designers (also forces the stored troop colour)"},
       {kOption, Verb::Autoplay, "--autoplay", {}, "--autoplay",
        "a bot plays the whole loop (start, steer, finish or fail, next level), headless; with --frames N it stops after N "
        "frames, else after 3 runs; with --screenshot, in the picture"},
       {kOption, Verb::Screenshot, "--screenshot", {kFile}, "--screenshot FILE.png",
        "window mode: save a picture of the screen and exit (without a display, renders offscreen); with --script, the "
        "picture is taken while the script plays"},
-      {kOption, Verb::At, "--at", {{ArgKind::Duration, "a number of seconds"}}, "--at SECONDS",
-       "when to take the screenshot, in seconds of 60 frames each (default 2, at most 86400)"},
+      {kOption, Verb::At, "--at", {{ArgKind::Duration, "a number of seconds"}}, "--at SECONDS", "when to take the screenshot, in seconds of 60 frames each (default 2, at most 86400)"},
       {kOption, Verb::CheckLevels, "--check-levels", {}, "--check-levels",
        "the bot plays every record of the level table headless, as a new player (fresh save, coins spent on upgrades, "
        "three tries a record); one JSON line a record on stdout, progress on stderr; exit 0 when every record is won, 1 "
        "otherwise"},
-      {kOption, Verb::TroopLevel, "--troop-level", {{ArgKind::Int, "a troop level from 1 to 1000", 1, nullptr, kMaxCheckTroopLevel}},
-       "--troop-level K", "with --check-levels: every record once at troop level K, without upgrades"},
+      {kOption, Verb::TroopLevel, "--troop-level", {{ArgKind::Int, "a troop level from 1 to 1000", 1, nullptr, kMaxCheckTroopLevel}}, "--troop-level K", "with --check-levels: every record once at troop level K, without upgrades"},
       {kOption, Verb::Careless, "--careless", {}, "--careless", "with --check-levels: the bot neither steers nor buys upgrades"},
       {kOption, Verb::Player, "--player", {kFile}, "--player P[,P...]",
        "with --check-levels: who plays, expert (the default), average, novice or greedy; several, comma-separated, play "
        "one after the other"},
-      {kOption, Verb::Chart, "--chart", {kFile}, "--chart FILE.svg",
-       "with --check-levels: also draw troops at the finish and run length per record, the players side by side"},
-      {kOption, Verb::Record, "--record", {kFile}, "--record FILE",
-       "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
+      {kOption, Verb::Chart, "--chart", {kFile}, "--chart FILE.svg", "with --check-levels: also draw troops at the finish and run length per record, the players side by side"},
+      {kOption, Verb::Record, "--record", {kFile}, "--record FILE", "write the session down as a replay file (window sessions always go to last.replay in the data folder too)"},
       {kOption, Verb::Replay, "--replay", {kFile}, "--replay FILE",
        "play a replay file back headless and print the final dump; exit 1 when it ends otherwise than recorded, 2 when "
        "another version of the game or another level table made it"},
@@ -183,7 +159,8 @@ const Index& IndexOf(Dialect dialect) {
     return index;
   };
   static const Index script = build(kScript), replay = build(kReplay), option = build(kOption);
-  return dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay : option;
+  return dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay
+                                                                          : option;
 }
 
 class Cursor {
@@ -316,7 +293,8 @@ const VerbSpec& RowOf(Dialect dialect, Verb verb) {
     return rows;
   };
   static const std::unordered_map<Verb, const VerbSpec*> script = build(kScript), replay = build(kReplay), option = build(kOption);
-  const auto& rows = dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay : option;
+  const auto& rows = dialect == Dialect::Script ? script : dialect == Dialect::Replay ? replay
+                                                                                      : option;
   return *rows.at(verb);
 }
 

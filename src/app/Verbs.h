@@ -24,48 +24,107 @@
 
 namespace td {
 
-enum class Dialect : uint8_t { Script = 1, Replay = 2, Option = 4 };
+enum class Dialect : uint8_t { Script = 1,
+                               Replay = 2,
+                               Option = 4 };
 
 enum class Verb : uint8_t {
   // scripts and replays
-  Network, AdAnswer, TouchDown, TouchMove, TouchUp, Launch, Frames,
+  Network,
+  AdAnswer,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  Launch,
+  Frames,
   // scripts
-  StoreSet, StoreGet, Seconds, Drag, Tap, AdFill, Remote, Inspect, Dump, Stats, Quit,
-  WindowFocus, WindowMinimize, WindowRestore, WindowSize, KeyDown, KeyUp,
+  StoreSet,
+  StoreGet,
+  Seconds,
+  Drag,
+  Tap,
+  AdFill,
+  Remote,
+  Inspect,
+  Dump,
+  Stats,
+  Quit,
+  WindowFocus,
+  WindowMinimize,
+  WindowRestore,
+  WindowSize,
+  KeyDown,
+  KeyUp,
   // replays: what happened
-  Store, AdFillSwitch, AdAutoClose, TouchCancel, Key, Window, Frame, Fetched, FetchFailed, End,
-  KeyRelease, Focus, Minimize, PadTilt,
+  Store,
+  AdFillSwitch,
+  AdAutoClose,
+  TouchCancel,
+  Key,
+  Window,
+  Frame,
+  Fetched,
+  FetchFailed,
+  End,
+  KeyRelease,
+  Focus,
+  Minimize,
+  PadTilt,
   // replays: the header
-  Format, Version, Args, Levels, Seed, Level, RemoteSource, Saved,
+  Format,
+  Version,
+  Args,
+  Levels,
+  Seed,
+  Level,
+  RemoteSource,
+  Saved,
   // options only
-  Help, ShowVersion, Headless, RunFrames, Script, DataDir, Scene, Autoplay, Screenshot, At, CheckLevels, TroopLevel, Careless, Player, Chart,
-  Record, Replay, InWindow, OpenSize,
+  Help,
+  ShowVersion,
+  Headless,
+  RunFrames,
+  Script,
+  DataDir,
+  Scene,
+  Autoplay,
+  Screenshot,
+  At,
+  CheckLevels,
+  TroopLevel,
+  Careless,
+  Player,
+  Chart,
+  Record,
+  Replay,
+  InWindow,
+  OpenSize,
 };
 
 enum class ArgKind : uint8_t {
-  Key,       // one word, quoted when it must be
-  Int32,     // a signed 32-bit integer
-  Int,       // an int from `min` to `max`
-  Count,     // a long of at least `min` (and at most `max`)
+  Key,    // one word, quoted when it must be
+  Int32,  // a signed 32-bit integer
+  Int,    // an int from `min` to `max`
+  Count,  // a long of at least `min` (and at most `max`)
   Uint64,
   Hex64,
   Float,     // a finite float
   Seconds,   // a finite float of 0 or more
   Duration,  // a finite double from 0 to `max`
   OnOff,
-  Choice,    // one of the words in `choices`, separated by '|' (letters in either case)
-  Pairs,     // one or more KEY=VALUE words, to the end of the line
-  Rest,      // the rest of the line as written (spaces kept), at least one character
-  AnyRest,   // the rest of the line as written, maybe nothing
-  Text,      // the rest of the line, or one quoted word that ends it
-  Path,      // an option's value: one argument as it stands, not empty
+  Choice,   // one of the words in `choices`, separated by '|' (letters in either case)
+  Pairs,    // one or more KEY=VALUE words, to the end of the line
+  Rest,     // the rest of the line as written (spaces kept), at least one character
+  AnyRest,  // the rest of the line as written, maybe nothing
+  Text,     // the rest of the line, or one quoted word that ends it
+  Path,     // an option's value: one argument as it stands, not empty
 };
 
 struct VerbArg {
   ArgKind kind;
-  const char* what;  // in a fault: "'x' is not <what>"
-  long min = std::numeric_limits<long>::min();  // Int, Count
-  const char* choices = nullptr;  // Choice: "earn|close|fail"
+  const char* what;                                      // in a fault: "'x' is not <what>"
+  long min = std::numeric_limits<long>::min();           // Int, Count
+  const char* choices = nullptr;                         // Choice: "earn|close|fail"
   double max = std::numeric_limits<double>::infinity();  // Int, Count, Duration
 };
 
@@ -84,13 +143,13 @@ const std::vector<VerbSpec>& VerbTable();
 const VerbSpec* FindVerb(Dialect dialect, std::string_view words);
 
 struct VerbValue {
-  std::string_view word;  // as written (a quoted KEY or TEXT: its bytes unescaped in `text`)
-  std::string text;       // KEY, TEXT: the bytes; Rest: the line's rest
-  int64_t integer = 0;    // Int32, Int, Count, Uint64 (as its bits), Hex64 (as its bits), Choice (index)
-  uint64_t bits = 0;      // Uint64, Hex64
-  double number = 0;      // Duration
-  float real = 0;         // Float, Seconds
-  bool on = false;        // OnOff
+  std::string_view word;                                   // as written (a quoted KEY or TEXT: its bytes unescaped in `text`)
+  std::string text;                                        // KEY, TEXT: the bytes; Rest: the line's rest
+  int64_t integer = 0;                                     // Int32, Int, Count, Uint64 (as its bits), Hex64 (as its bits), Choice (index)
+  uint64_t bits = 0;                                       // Uint64, Hex64
+  double number = 0;                                       // Duration
+  float real = 0;                                          // Float, Seconds
+  bool on = false;                                         // OnOff
   std::vector<std::pair<std::string, std::string>> pairs;  // Pairs
 };
 

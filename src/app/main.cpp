@@ -129,8 +129,8 @@ int RunLevelCheck(const td::Options& options, std::shared_ptr<const td::Data> ta
     std::printf("%s\n", td::SummaryJson(results).c_str());
     std::fflush(stdout);
     allWon = allWon && !results.empty() && std::all_of(results.begin(), results.end(), [](const td::LevelCheckResult& r) {
-      return r.outcome == td::LevelCheckResult::Outcome::Won;
-    });
+               return r.outcome == td::LevelCheckResult::Outcome::Won;
+             });
     runs.push_back({player, std::move(results)});
   }
   if (file) {

@@ -21,12 +21,12 @@ class CoinFlyIn : public Behaviour<CoinFlyIn> {
  public:
   TD_COMPONENT(CoinFlyIn)
 
-  Ref<Text> award;          // "/Canvas/Finished/Scoretxt", enabled with the results
-  Ref<GameObject> from;     // where the coins leave: the award's coin
-  Ref<GameObject> to;       // where they land: the counter's coin
-  Ref<Text> counter;        // the coin counter, "/Canvas/Finished/MyMoney/MyCoins"
+  Ref<Text> award;                        // "/Canvas/Finished/Scoretxt", enabled with the results
+  Ref<GameObject> from;                   // where the coins leave: the award's coin
+  Ref<GameObject> to;                     // where they land: the counter's coin
+  Ref<Text> counter;                      // the coin counter, "/Canvas/Finished/MyMoney/MyCoins"
   std::vector<Ref<RectTransform>> coins;  // the sprites, inactive while idle
-  Ref<RectTransform> glow;  // the flash round the counter
+  Ref<RectTransform> glow;                // the flash round the counter
   Ref<FeedbackSounds> sounds;
   int coinsAtResults = 12;
   float launchEverySeconds = 0.07f;

@@ -7,8 +7,7 @@
 namespace td {
 
 namespace {
-constexpr Color kFlakeColours[] = {{1, 0.3f, 0.35f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1},
-                                   {0.45f, 0.95f, 0.4f, 1}, {0.9f, 0.45f, 1, 1}};
+constexpr Color kFlakeColours[] = {{1, 0.3f, 0.35f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.45f, 0.95f, 0.4f, 1}, {0.9f, 0.45f, 1, 1}};
 constexpr float kGravity = 9.81f;
 }  // namespace
 
@@ -31,8 +30,7 @@ void ConfettiBurst::Start() {
     // Out in every direction across, mostly upwards.
     const float angle = random.Value() * 6.2831853f;
     const float out = 1.5f + random.Value() * 2.5f;
-    flakes_.push_back({flake.transform(), {math::Cos(angle) * out, 5.0f + random.Value() * 4.0f, math::Sin(angle) * out},
-                       {random.Value() * 720 - 360, random.Value() * 720 - 360, random.Value() * 720 - 360}});
+    flakes_.push_back({flake.transform(), {math::Cos(angle) * out, 5.0f + random.Value() * 4.0f, math::Sin(angle) * out}, {random.Value() * 720 - 360, random.Value() * 720 - 360, random.Value() * 720 - 360}});
   }
 }
 

@@ -22,8 +22,10 @@ bool FeedbackSounds::Play(std::string_view clip, float volume, float gapSeconds)
   auto last = startedAt_.find(clip);
   if (last != startedAt_.end() && now - last->second < gapSeconds) return false;
   if (audio->Play(clip, volume, false) == 0) return false;
-  if (last != startedAt_.end()) last->second = now;
-  else startedAt_.emplace(std::string(clip), now);
+  if (last != startedAt_.end())
+    last->second = now;
+  else
+    startedAt_.emplace(std::string(clip), now);
   return true;
 }
 

@@ -152,7 +152,9 @@ GameObject& EnemyGroup(World& world, const Looks& l) {
   return group;
 }
 
-enum class TowerKind { Plain, Robot, Penguin };
+enum class TowerKind { Plain,
+                       Robot,
+                       Penguin };
 
 // A tower across the track: the power holder on the root, the body that carries Tower and
 // sinks, its label and the fight zone in front.
@@ -324,8 +326,10 @@ void LateralMovers(World& world, const Looks& l, ObstacleTemplates& t) {
     Hazard(carrier, Engel::kSpinBack);
     Shape(world, carrier, "hub", Mesh::Cylinder, l.hub, {0, 0.15f, 0}, {0.5f, 0.15f, 0.5f});
     Shape(world, carrier, "arm", Mesh::Box, l.steel, {kOrbit * 0.5f, 0.08f, 0}, {kOrbit, 0.08f, 0.2f});
-    if (variant == 0) Cog(world, carrier, l, {kOrbit, 0, 0}, 1.2f);
-    else Sweeper(world, carrier, l, {kOrbit, 0, 0}, 1.4f);
+    if (variant == 0)
+      Cog(world, carrier, l, {kOrbit, 0, 0}, 1.2f);
+    else
+      Sweeper(world, carrier, l, {kOrbit, 0, 0}, 1.4f);
     t[variant == 0 ? LevelGenerator1::kLatMovCogSlot : LevelGenerator1::kLatMovCylinderSlot] = &mover;
   }
 }

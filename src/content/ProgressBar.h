@@ -18,15 +18,15 @@ class ProgressBar : public Behaviour<ProgressBar> {
  public:
   TD_COMPONENT(ProgressBar)
 
-  Ref<Transform> origin;        // the crowd origin
-  Ref<GameStart> gameStart;     // the run is on once it has started
-  Ref<Image> resultsPanel;      // "/Canvas/Finished"
-  Ref<Image> failurePanel;      // "/Canvas/LevelFailed"
-  Ref<GameObject> bar;          // shown during the run
+  Ref<Transform> origin;     // the crowd origin
+  Ref<GameStart> gameStart;  // the run is on once it has started
+  Ref<Image> resultsPanel;   // "/Canvas/Finished"
+  Ref<Image> failurePanel;   // "/Canvas/LevelFailed"
+  Ref<GameObject> bar;       // shown during the run
   Ref<Image> fill;
   Ref<Text> levelNow;
   Ref<Text> levelNext;
-  Ref<Image> nextBadge;         // lights up when the crowd reaches the finish
+  Ref<Image> nextBadge;  // lights up when the crowd reaches the finish
 
   void Start() override;
   void LateUpdate() override;

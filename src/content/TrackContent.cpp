@@ -36,14 +36,14 @@ constexpr float kEndPieceStart = -(kHalfLength + 1.4f);
 constexpr float kRampStart = 16.0f;
 constexpr float kRampLength = 4.0f;
 constexpr float kRampRise = 0.9f;
-constexpr float kBonusStart = 4.0f;   // the first bonus zone begins this far past the finish line
+constexpr float kBonusStart = 4.0f;  // the first bonus zone begins this far past the finish line
 constexpr int kBonusZones = 10;
 // The crowd at the throw from which each factor on is reached: every size a player reaches
 // lands a step further, x10 from 250 members on.
 constexpr int kZoneFrom[kBonusZones] = {0, 10, 20, 35, 50, 75, 100, 150, 200, 250};
-constexpr int kLongestLaidThrow = 2000;  // the x10 band reaches where such a crowd's member lands
-constexpr float kThrownFrom = 0.3f;      // where the member touching the finish volume stands
-constexpr float kZoneTop = 1.2f;         // a bonus zone's volume, from the road up
+constexpr int kLongestLaidThrow = 2000;    // the x10 band reaches where such a crowd's member lands
+constexpr float kThrownFrom = 0.3f;        // where the member touching the finish volume stands
+constexpr float kZoneTop = 1.2f;           // a bonus zone's volume, from the road up
 constexpr float kLastZoneReach = 2000.0f;  // the last zone's volume, on past its band
 constexpr float kLabelEvery = 24.0f;
 
@@ -54,7 +54,6 @@ float ZoneStart(int i) {
   const float troops = i == kBonusZones ? kLongestLaidThrow : static_cast<float>(kZoneFrom[i]) - 1.5f;
   return kThrownFrom + finish::Reach(troops, kZoneTop);
 }
-
 
 
 // Where a member that left the road is lost (FallPlane): beside both edges, from far below up

@@ -27,8 +27,8 @@ inline constexpr float kPlainPieceScaleZ = -kPieceLength;
 struct RoadTemplates {
   GameObject* start = nullptr;  // start line; the crowd stands on it at z = 0
   GameObject* plain = nullptr;
-  GameObject* end = nullptr;    // finish arch and the run-out after it
-  GameObject* half = nullptr;   // road, jump ramp, fall gap with its fall plane
+  GameObject* end = nullptr;   // finish arch and the run-out after it
+  GameObject* half = nullptr;  // road, jump ramp, fall gap with its fall plane
 };
 
 RoadTemplates MakeRoadTemplates(World& world);

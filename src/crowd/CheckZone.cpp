@@ -5,7 +5,9 @@
 namespace td {
 
 std::string CheckZone::Label(int event, int value) {
-  const char* prefix = event == gate::kMultiply ? "x" : event == gate::kDivide ? "/" : event == gate::kSubtract ? "-" : "+";
+  const char* prefix = event == gate::kMultiply ? "x" : event == gate::kDivide ? "/"
+                                                    : event == gate::kSubtract ? "-"
+                                                                               : "+";
   return prefix + std::to_string(value);
 }
 

@@ -10,7 +10,12 @@ namespace td {
 namespace gate {
 // The codes of a gate's Event. The level table's operations become 1 to 4; the fall markers of
 // a gap's piece carry 5 and 6.
-enum Event : int { kAdd = 1, kMultiply = 2, kDivide = 3, kSubtract = 4, kFallStart = 5, kFallEnd = 6 };
+enum Event : int { kAdd = 1,
+                   kMultiply = 2,
+                   kDivide = 3,
+                   kSubtract = 4,
+                   kFallStart = 5,
+                   kFallEnd = 6 };
 // Addition and multiplication grow the crowd: their gates invite, the others warn.
 inline bool Gains(int event) { return event == kAdd || event == kMultiply; }
 }  // namespace gate

@@ -17,8 +17,8 @@ class GameStart : public Behaviour<GameStart> {
   Ref<Move> move;
   bool isConnected = true;  // start gestures count only while set
   bool isDragging = false;
-  Vector2 startTouch;       // pixels
-  Vector2 swipeDelta;       // pixels
+  Vector2 startTouch;  // pixels
+  Vector2 swipeDelta;  // pixels
   bool isStarted = false;
   Touch touch{};
 

@@ -13,12 +13,12 @@ class Move : public Behaviour<Move> {
   TD_COMPONENT(Move)
 
   Ref<Transform> PlayerOrigin;
-  float runSpeed = 6.65f;          // units per second along z
-  float speedModifier = 0.01f;     // sideways units per pixel of finger movement
-  float distance = 3.15f;          // road half-width: the largest |x| a member may reach
-  float PlayerLastDistance = 0;    // crowd half-width, handed in by the leader
-  float time = 0;                  // seconds since the last enemy or tower contact
-  bool isEnemyZone = false;        // steering off
+  float runSpeed = 6.65f;        // units per second along z
+  float speedModifier = 0.01f;   // sideways units per pixel of finger movement
+  float distance = 3.15f;        // road half-width: the largest |x| a member may reach
+  float PlayerLastDistance = 0;  // crowd half-width, handed in by the leader
+  float time = 0;                // seconds since the last enemy or tower contact
+  bool isEnemyZone = false;      // steering off
   bool isSpeedup = false;
   bool istimeup = false;
   float timx = 0;

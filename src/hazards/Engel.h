@@ -22,12 +22,20 @@ class Engel : public Behaviour<Engel> {
 
   // The motion kinds ObstacleType takes (see above); any other value stands still.
   enum Motion : int {
-    kStill = 0, kSpin = 1, kSpinFast = 2, kSwingDown = 3, kSwingUp = 4, kSpinBack = 5,
-    kSwingNegative = 6, kSwingPositive = 7, kSpinRamp = 8, kSpinRamp2 = 9,
+    kStill = 0,
+    kSpin = 1,
+    kSpinFast = 2,
+    kSwingDown = 3,
+    kSwingUp = 4,
+    kSpinBack = 5,
+    kSwingNegative = 6,
+    kSwingPositive = 7,
+    kSpinRamp = 8,
+    kSpinRamp2 = 9,
   };
 
   int ObstacleType = kSpin;
-  int RotateSpeedcog = 120;   // degrees per second
+  int RotateSpeedcog = 120;  // degrees per second
   int RotateSpeedCyl = 250;
   int HammerSpeed = 130;
   int RotateKnife = 90;

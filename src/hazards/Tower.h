@@ -15,7 +15,7 @@ class Tower : public Behaviour<Tower> {
  public:
   TD_COMPONENT(Tower)
 
-  float Length = 9.3f;         // sinking measure of a plain tower
+  float Length = 9.3f;  // sinking measure of a plain tower
   float LengthRobot = 4.42f;
   float LengthPengu = 3.52f;
   int Power = 50;

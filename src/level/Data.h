@@ -12,15 +12,42 @@ namespace td {
 struct Data {
   // A gate's operation. Values outside 0..3 can reach the generator only through code; it makes
   // them additions.
-  enum Islem : int32_t { Toplama = 0, Çarpma = 1, Bölme = 2, Çıkarma = 3 };
+  enum Islem : int32_t { Toplama = 0,
+                         Çarpma = 1,
+                         Bölme = 2,
+                         Çıkarma = 3 };
 
   // What stands in one obstacle slot. Several members share a template and differ only in where
   // the generator puts it.
   enum Engels : int32_t {
-    Enemy = 0, Hammer1, Hammer2, cogWheel, CylinderWheel, knifeVert, knifeHoriz, rotateKnife,
-    Ramp3blade, Ramp3blade2, LCogwheel, RCogWheel, DoubleCogWheel, LCylinder, RCylinder,
-    DoubleCylinder, LeftCone, RightCone, CenterCone, LatMovCog, LatMovCylinder, Wall1, Wall2,
-    RampCone, Ramp2Cone, Tower, Robo, Pengu,
+    Enemy = 0,
+    Hammer1,
+    Hammer2,
+    cogWheel,
+    CylinderWheel,
+    knifeVert,
+    knifeHoriz,
+    rotateKnife,
+    Ramp3blade,
+    Ramp3blade2,
+    LCogwheel,
+    RCogWheel,
+    DoubleCogWheel,
+    LCylinder,
+    RCylinder,
+    DoubleCylinder,
+    LeftCone,
+    RightCone,
+    CenterCone,
+    LatMovCog,
+    LatMovCylinder,
+    Wall1,
+    Wall2,
+    RampCone,
+    Ramp2Cone,
+    Tower,
+    Robo,
+    Pengu,
   };
   static constexpr int kIslemCount = 4;
   static constexpr int kEngelsCount = 28;
@@ -33,7 +60,7 @@ struct Data {
     // The designer's mark on a record meant to stop a player who takes what gives more now; the
     // game builds it as any other, the checker's curve reads it.
     bool isPeak = false;
-    int32_t fallpart = 6;   // slot of the half piece; the slot after it stays empty
+    int32_t fallpart = 6;  // slot of the half piece; the slot after it stays empty
     int32_t fallpart2 = 6;
     // Check Zone Generation: gate pair k uses entry k of all four; EventNoL's length is the
     // number of gate pairs asked for.

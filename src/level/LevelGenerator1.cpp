@@ -24,34 +24,34 @@ struct Placement {
 // Indexed by Data::Engels. Members that share a template differ only in their offsets;
 // RightCone's 0.8 is the authored value, not LeftCone's mirror.
 constexpr std::array<Placement, Data::kEngelsCount> kPlacements{{
-    {LevelGenerator1::kEnemySlot, 0, 0, 0, 0},  // Enemy
-    {LevelGenerator1::kHammer1Slot, -3.8f, 0.8f, 0, 0},  // Hammer1
-    {LevelGenerator1::kHammer2Slot, 3.5f, 0, 0, 180},  // Hammer2
-    {LevelGenerator1::kCogWheelSlot, 0, 0.2f, 0, 0},  // cogWheel
-    {LevelGenerator1::kCylinderWheelSlot, 0, 0, 0, 0},  // CylinderWheel
-    {LevelGenerator1::kKnifeVertSlot, -3.8f, 0.4f, 90, 0},  // knifeVert
+    {LevelGenerator1::kEnemySlot, 0, 0, 0, 0},               // Enemy
+    {LevelGenerator1::kHammer1Slot, -3.8f, 0.8f, 0, 0},      // Hammer1
+    {LevelGenerator1::kHammer2Slot, 3.5f, 0, 0, 180},        // Hammer2
+    {LevelGenerator1::kCogWheelSlot, 0, 0.2f, 0, 0},         // cogWheel
+    {LevelGenerator1::kCylinderWheelSlot, 0, 0, 0, 0},       // CylinderWheel
+    {LevelGenerator1::kKnifeVertSlot, -3.8f, 0.4f, 90, 0},   // knifeVert
     {LevelGenerator1::kKnifeHorizSlot, 3.6f, 0.4f, 0, 180},  // knifeHoriz
-    {LevelGenerator1::kRotateKnifeSlot, 0, 0.4f, 0, 0},  // rotateKnife
-    {LevelGenerator1::kRamp3bladeSlot, 0, 0, 0, 0},  // Ramp3blade
-    {LevelGenerator1::kRamp3blade2Slot, 0, 0, 0, 0},  // Ramp3blade2
-    {LevelGenerator1::kCogWheelSlot, -2.2f, 0.2f, 0, 0},  // LCogwheel
-    {LevelGenerator1::kCogWheelSlot, 2.2f, 0.2f, 0, 0},  // RCogWheel
-    {LevelGenerator1::kDoubleCogWheelSlot, 0, 0.2f, 0, 0},  // DoubleCogWheel
-    {LevelGenerator1::kCylinderWheelSlot, -2, 0, 0, 0},  // LCylinder
-    {LevelGenerator1::kCylinderWheelSlot, 2, 0, 0, 0},  // RCylinder
-    {LevelGenerator1::kDoubleCylinderSlot, 0, 0, 0, 0},  // DoubleCylinder
-    {LevelGenerator1::kConesSlot, -2.6f, 0.2f, 0, 0},  // LeftCone
-    {LevelGenerator1::kConesSlot, 0.8f, 0.2f, 0, 0},  // RightCone
-    {LevelGenerator1::kCenterConeSlot, 0, 0.2f, 0, 0},  // CenterCone
-    {LevelGenerator1::kLatMovCogSlot, 0, 0.2f, 0, 0},  // LatMovCog
-    {LevelGenerator1::kLatMovCylinderSlot, 0, 0.2f, 0, 0},  // LatMovCylinder
-    {LevelGenerator1::kWall1Slot, 0.8f, -0.31f, 0, 0},  // Wall1
-    {LevelGenerator1::kWall2Slot, 0.8f, -0.31f, 0, 0},  // Wall2
-    {LevelGenerator1::kRampConeSlot, 0, 0, 0, 0},  // RampCone
-    {LevelGenerator1::kRamp2ConeSlot, 0, 0, 0, 0},  // Ramp2Cone
-    {LevelGenerator1::kTowerSlot, 0, 0, 0, 0},  // Tower
-    {LevelGenerator1::kRoboSlot, 0, 0, 0, 0},  // Robo
-    {LevelGenerator1::kPenguSlot, 0, 0, 0, 180},  // Pengu
+    {LevelGenerator1::kRotateKnifeSlot, 0, 0.4f, 0, 0},      // rotateKnife
+    {LevelGenerator1::kRamp3bladeSlot, 0, 0, 0, 0},          // Ramp3blade
+    {LevelGenerator1::kRamp3blade2Slot, 0, 0, 0, 0},         // Ramp3blade2
+    {LevelGenerator1::kCogWheelSlot, -2.2f, 0.2f, 0, 0},     // LCogwheel
+    {LevelGenerator1::kCogWheelSlot, 2.2f, 0.2f, 0, 0},      // RCogWheel
+    {LevelGenerator1::kDoubleCogWheelSlot, 0, 0.2f, 0, 0},   // DoubleCogWheel
+    {LevelGenerator1::kCylinderWheelSlot, -2, 0, 0, 0},      // LCylinder
+    {LevelGenerator1::kCylinderWheelSlot, 2, 0, 0, 0},       // RCylinder
+    {LevelGenerator1::kDoubleCylinderSlot, 0, 0, 0, 0},      // DoubleCylinder
+    {LevelGenerator1::kConesSlot, -2.6f, 0.2f, 0, 0},        // LeftCone
+    {LevelGenerator1::kConesSlot, 0.8f, 0.2f, 0, 0},         // RightCone
+    {LevelGenerator1::kCenterConeSlot, 0, 0.2f, 0, 0},       // CenterCone
+    {LevelGenerator1::kLatMovCogSlot, 0, 0.2f, 0, 0},        // LatMovCog
+    {LevelGenerator1::kLatMovCylinderSlot, 0, 0.2f, 0, 0},   // LatMovCylinder
+    {LevelGenerator1::kWall1Slot, 0.8f, -0.31f, 0, 0},       // Wall1
+    {LevelGenerator1::kWall2Slot, 0.8f, -0.31f, 0, 0},       // Wall2
+    {LevelGenerator1::kRampConeSlot, 0, 0, 0, 0},            // RampCone
+    {LevelGenerator1::kRamp2ConeSlot, 0, 0, 0, 0},           // Ramp2Cone
+    {LevelGenerator1::kTowerSlot, 0, 0, 0, 0},               // Tower
+    {LevelGenerator1::kRoboSlot, 0, 0, 0, 0},                // Robo
+    {LevelGenerator1::kPenguSlot, 0, 0, 0, 180},             // Pengu
 }};
 
 constexpr Placement kUnknown{LevelGenerator1::kEnemySlot, 0, 0, 0, 0};
@@ -137,8 +137,10 @@ void LevelGenerator1::Start() {
     } else {
       yoldist = along - 5.0f;
       PlaceRoad(i, kPlainPiece, yoldist);
-      if (i % 2 == 0 && zonecounter < static_cast<int32_t>(EventNoL->size())) PlaceGatePair(zonecounter);
-      else if (i % 2 == 1 && i >= 3 && engelcounter < static_cast<int32_t>(EngelNo->size())) PlaceObstacle(engelcounter);
+      if (i % 2 == 0 && zonecounter < static_cast<int32_t>(EventNoL->size()))
+        PlaceGatePair(zonecounter);
+      else if (i % 2 == 1 && i >= 3 && engelcounter < static_cast<int32_t>(EngelNo->size()))
+        PlaceObstacle(engelcounter);
     }
   }
 }

@@ -22,15 +22,39 @@ class LevelGenerator1 : public Behaviour<LevelGenerator1> {
   TD_COMPONENT(LevelGenerator1)
 
   // The slots of yolTemplates; the plain piece's root mesh and scale give the pitch.
-  enum RoadSlot : int { kStartPiece = 0, kPlainPiece, kEndPiece, kHalfPiece, kRoadTemplates };
+  enum RoadSlot : int { kStartPiece = 0,
+                        kPlainPiece,
+                        kEndPiece,
+                        kHalfPiece,
+                        kRoadTemplates };
   // The slots of EngelTemplates, as ReturnEngel picks them for the kinds of Data::Engels: the
   // cone row serves LeftCone and RightCone, one wheel and one sweeper serve the middle and
   // either side.
   enum EngelSlot : int {
-    kEnemySlot = 0, kHammer1Slot, kHammer2Slot, kCogWheelSlot, kCylinderWheelSlot, kKnifeVertSlot,
-    kKnifeHorizSlot, kRotateKnifeSlot, kRamp3bladeSlot, kRamp3blade2Slot, kDoubleCogWheelSlot,
-    kDoubleCylinderSlot, kConesSlot, kCenterConeSlot, kLatMovCogSlot, kLatMovCylinderSlot, kWall1Slot,
-    kWall2Slot, kRampConeSlot, kRamp2ConeSlot, kTowerSlot, kRoboSlot, kPenguSlot, kEngelTemplates
+    kEnemySlot = 0,
+    kHammer1Slot,
+    kHammer2Slot,
+    kCogWheelSlot,
+    kCylinderWheelSlot,
+    kKnifeVertSlot,
+    kKnifeHorizSlot,
+    kRotateKnifeSlot,
+    kRamp3bladeSlot,
+    kRamp3blade2Slot,
+    kDoubleCogWheelSlot,
+    kDoubleCylinderSlot,
+    kConesSlot,
+    kCenterConeSlot,
+    kLatMovCogSlot,
+    kLatMovCylinderSlot,
+    kWall1Slot,
+    kWall2Slot,
+    kRampConeSlot,
+    kRamp2ConeSlot,
+    kTowerSlot,
+    kRoboSlot,
+    kPenguSlot,
+    kEngelTemplates
   };
 
   std::shared_ptr<const Data> LevelData;

@@ -112,22 +112,36 @@ bool ReadRecord(const JsonValue& json, int index, Data::Levels& r, std::optional
   if (const std::string* twice = json.RepeatedName()) return read.Fail(*twice, "is written more than once");
   for (const auto& [name, v] : json.members) {
     bool ok = true;
-    if (name == "yolSayisi") ok = read.Int(v, "yolSayisi", r.yolSayisi);
-    else if (name == "isFallPart") ok = read.Bool(v, "isFallPart", r.isFallPart);
-    else if (name == "isFallPart2") ok = read.Bool(v, "isFallPart2", r.isFallPart2);
-    else if (name == "isPeak") ok = read.Bool(v, "isPeak", r.isPeak);
-    else if (name == "fallpart") ok = read.Int(v, "fallpart", r.fallpart);
-    else if (name == "fallpart2") ok = read.Int(v, "fallpart2", r.fallpart2);
-    else if (name == "ValueNoL") ok = read.Ints(v, "ValueNoL", r.ValueNoL);
-    else if (name == "ValueNoR") ok = read.Ints(v, "ValueNoR", r.ValueNoR);
-    else if (name == "EventNoL") ok = read.Members(v, "EventNoL", r.EventNoL, Data::kIslemCount, &Data::IslemValue, "operation");
-    else if (name == "EventNoR") ok = read.Members(v, "EventNoR", r.EventNoR, Data::kIslemCount, &Data::IslemValue, "operation");
-    else if (name == "enemyamounts") ok = read.Ints(v, "enemyamounts", r.enemyamounts);
-    else if (name == "toweramounts") ok = read.Ints(v, "toweramounts", r.toweramounts);
-    else if (name == "EngelNo") ok = read.Members(v, "EngelNo", r.EngelNo, Data::kEngelsCount, &Data::EngelsValue, "obstacle");
+    if (name == "yolSayisi")
+      ok = read.Int(v, "yolSayisi", r.yolSayisi);
+    else if (name == "isFallPart")
+      ok = read.Bool(v, "isFallPart", r.isFallPart);
+    else if (name == "isFallPart2")
+      ok = read.Bool(v, "isFallPart2", r.isFallPart2);
+    else if (name == "isPeak")
+      ok = read.Bool(v, "isPeak", r.isPeak);
+    else if (name == "fallpart")
+      ok = read.Int(v, "fallpart", r.fallpart);
+    else if (name == "fallpart2")
+      ok = read.Int(v, "fallpart2", r.fallpart2);
+    else if (name == "ValueNoL")
+      ok = read.Ints(v, "ValueNoL", r.ValueNoL);
+    else if (name == "ValueNoR")
+      ok = read.Ints(v, "ValueNoR", r.ValueNoR);
+    else if (name == "EventNoL")
+      ok = read.Members(v, "EventNoL", r.EventNoL, Data::kIslemCount, &Data::IslemValue, "operation");
+    else if (name == "EventNoR")
+      ok = read.Members(v, "EventNoR", r.EventNoR, Data::kIslemCount, &Data::IslemValue, "operation");
+    else if (name == "enemyamounts")
+      ok = read.Ints(v, "enemyamounts", r.enemyamounts);
+    else if (name == "toweramounts")
+      ok = read.Ints(v, "toweramounts", r.toweramounts);
+    else if (name == "EngelNo")
+      ok = read.Members(v, "EngelNo", r.EngelNo, Data::kEngelsCount, &Data::EngelsValue, "obstacle");
     // A misspelt field would silently take its default and build another level than the one
     // the author wrote.
-    else ok = read.Fail(name, "is not a field of a level record");
+    else
+      ok = read.Fail(name, "is not a field of a level record");
     if (!ok) return false;
   }
   return true;
@@ -139,8 +153,7 @@ std::optional<Fault> CheckOperand(Data::Islem op, int32_t v, const char* field, 
   const bool factor = op == Data::Çarpma;
   const int32_t most = factor ? kMaxFactor : kMaxOperand;
   if (v > most)
-    return Fault{index, field, Entry(k) + "is " + std::to_string(v) + ", more than the " + std::to_string(most) + " that " +
-                                   (factor ? "a multiplication" : "an addition, subtraction or division") + " may take"};
+    return Fault{index, field, Entry(k) + "is " + std::to_string(v) + ", more than the " + std::to_string(most) + " that " + (factor ? "a multiplication" : "an addition, subtraction or division") + " may take"};
   return std::nullopt;
 }
 
@@ -160,8 +173,7 @@ std::optional<Fault> CheckFalls(const Data::Levels& r, int index) {
   if (auto f = within(r.isFallPart, r.fallpart, "fallpart")) return f;
   if (auto f = within(r.isFallPart2, r.fallpart2, "fallpart2")) return f;
   if (r.isFallPart && r.isFallPart2 && r.fallpart != r.fallpart2 && std::abs(r.fallpart2 - r.fallpart) <= 2)
-    return Fault{index, "fallpart2", "is " + std::to_string(r.fallpart2) + ", next to the fall at " + std::to_string(r.fallpart) +
-                                         ": two falls need a plain slot between them"};
+    return Fault{index, "fallpart2", "is " + std::to_string(r.fallpart2) + ", next to the fall at " + std::to_string(r.fallpart) + ": two falls need a plain slot between them"};
   return std::nullopt;
 }
 
@@ -207,8 +219,7 @@ std::optional<Fault> CheckRecord(const Data::Levels& r, int index) {
 
 std::optional<Fault> CheckTable(const Data& table) {
   if (table.levels.size() < static_cast<size_t>(kMinLevelRecords))
-    return Fault{-1, "levels", "holds " + std::to_string(table.levels.size()) + " records, the game needs at least " +
-                                   std::to_string(kMinLevelRecords)};
+    return Fault{-1, "levels", "holds " + std::to_string(table.levels.size()) + " records, the game needs at least " + std::to_string(kMinLevelRecords)};
   for (size_t i = 0; i < table.levels.size(); ++i)
     if (auto f = CheckRecord(table.levels[i], static_cast<int>(i))) return f;
   return std::nullopt;

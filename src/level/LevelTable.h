@@ -27,11 +27,11 @@ namespace td {
 struct JsonParseResult;
 
 inline constexpr int kMinLevelRecords = 40;
-inline constexpr int32_t kMaxSlots = 200;              // yolSayisi: about ten minutes of running
-inline constexpr int32_t kMaxOperand = 1000;           // Toplama / Çıkarma / Bölme operands: members a gate adds, takes or divides by
-inline constexpr int32_t kMaxFactor = 10;              // Çarpma operands: a x10 gate grows the crowd tenfold
-inline constexpr int32_t kMaxEnemyAmount = 1000;       // members of one enemy group
-inline constexpr int32_t kMaxTowerPower = 1000;        // a tower takes up to about 1.2 members a point
+inline constexpr int32_t kMaxSlots = 200;                        // yolSayisi: about ten minutes of running
+inline constexpr int32_t kMaxOperand = 1000;                     // Toplama / Çıkarma / Bölme operands: members a gate adds, takes or divides by
+inline constexpr int32_t kMaxFactor = 10;                        // Çarpma operands: a x10 gate grows the crowd tenfold
+inline constexpr int32_t kMaxEnemyAmount = 1000;                 // members of one enemy group
+inline constexpr int32_t kMaxTowerPower = 1000;                  // a tower takes up to about 1.2 members a point
 inline constexpr std::uintmax_t kMaxLevelTableBytes = 4u << 20;  // the shipped table is about 25 KB
 
 struct LevelTableLoad {

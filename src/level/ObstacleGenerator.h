@@ -15,12 +15,21 @@ class ObstacleGenerator : public Behaviour<ObstacleGenerator> {
   TD_COMPONENT(ObstacleGenerator)
 
   enum Engel : int32_t {
-    Enemy = 0, Hammer1, Hammer2, cogWheel, CylinderWheel, knifeVert, knifeHoriz, rotateKnife, Ramp3blade, Ramp3blade2,
+    Enemy = 0,
+    Hammer1,
+    Hammer2,
+    cogWheel,
+    CylinderWheel,
+    knifeVert,
+    knifeHoriz,
+    rotateKnife,
+    Ramp3blade,
+    Ramp3blade2,
   };
   static constexpr int kTemplates = 10;
 
-  std::vector<Engel> EventNoL;         // what to place, in track order
-  std::vector<int32_t> enemyamounts;   // one per Enemy entry
+  std::vector<Engel> EventNoL;                             // what to place, in track order
+  std::vector<int32_t> enemyamounts;                       // one per Enemy entry
   std::array<Ref<GameObject>, kTemplates> EngelTemplates;  // index = kind; 0 carries a RedAgent
   std::vector<int32_t> distanceBetweenObstacles;           // from the previous one (first from z = 0)
 

@@ -12,13 +12,20 @@ void RoadGenerator::Start() {
   if (yolSayisi == 0) return;
   for (int i = 0; i < yolSayisi; ++i) {
     const float along = static_cast<float>(-i) * yolUzunluk;
-    if (i == 0) Place(i, yolStartTemplate, -5.0f);
-    else if (i == yolSayisi - 1) Place(i, yolEndTemplate, along - 3.6f);
-    else if (isFallPart && i == fallpart) Place(i, yolHalfTemplate, along - 0.72f);
-    else if (isFallPart && i == fallpart + 1) continue;
-    else if (isFallPart2 && i == fallpart2) Place(i, yolHalfTemplate, along - 0.72f);
-    else if (isFallPart2 && i == fallpart2 + 1) continue;
-    else Place(i, yolTemplate, along - 5.0f);
+    if (i == 0)
+      Place(i, yolStartTemplate, -5.0f);
+    else if (i == yolSayisi - 1)
+      Place(i, yolEndTemplate, along - 3.6f);
+    else if (isFallPart && i == fallpart)
+      Place(i, yolHalfTemplate, along - 0.72f);
+    else if (isFallPart && i == fallpart + 1)
+      continue;
+    else if (isFallPart2 && i == fallpart2)
+      Place(i, yolHalfTemplate, along - 0.72f);
+    else if (isFallPart2 && i == fallpart2 + 1)
+      continue;
+    else
+      Place(i, yolTemplate, along - 5.0f);
   }
 }
 

@@ -10,12 +10,16 @@
 namespace td {
 
 struct TrackPlan {
-  enum class Slot { Start, Plain, End, Half, Empty };
-  std::vector<Slot> slots;          // one per road slot
-  std::vector<int> gateSlots;       // slot of gate pair k, for every placed pair
-  std::vector<int> obstacleSlots;   // slot of obstacle entry k, for every placed entry
-  int enemiesPlaced = 0;            // placed Enemy entries: enemyamounts they read
-  int towersPlaced = 0;             // placed Tower / Robo / Pengu entries: toweramounts they read
+  enum class Slot { Start,
+                    Plain,
+                    End,
+                    Half,
+                    Empty };
+  std::vector<Slot> slots;         // one per road slot
+  std::vector<int> gateSlots;      // slot of gate pair k, for every placed pair
+  std::vector<int> obstacleSlots;  // slot of obstacle entry k, for every placed entry
+  int enemiesPlaced = 0;           // placed Enemy entries: enemyamounts they read
+  int towersPlaced = 0;            // placed Tower / Robo / Pengu entries: toweramounts they read
 };
 
 TrackPlan PlanTrack(const Data::Levels& record);

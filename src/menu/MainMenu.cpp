@@ -179,7 +179,7 @@ int MainMenu::SectorColor(int angle) {
 }
 
 void MainMenu::ChangeColor() {
-  if (isClicked) return;  // a video is on screen or the wheel turns
+  if (isClicked) return;                    // a video is on screen or the wheel turns
   if (gstart && gstart->isStarted) return;  // an offer of the start screen only
   StoredSettings::WriteInt(keys::RewardType, reward::kColourWheel);
   if (rewarded) rewarded->ShowAd();

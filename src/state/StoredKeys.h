@@ -17,8 +17,8 @@
 namespace td {
 
 struct StoredKey {
-  std::string_view name;  // case-sensitive
-  int32_t fallback;       // answered while the key has never been written
+  std::string_view name;                                // case-sensitive
+  int32_t fallback;                                     // answered while the key has never been written
   int32_t least = std::numeric_limits<int32_t>::min();  // reads are clamped to [least, most]
   int32_t most = std::numeric_limits<int32_t>::max();
   constexpr bool clamps() const {
@@ -34,7 +34,11 @@ inline constexpr int32_t kMaxIncomeLevel = 15;
 
 // What "RewardType" holds: the menu and the gift store the offer, the rewarded video pays it.
 namespace reward {
-enum Kind : int { kNone = 0, kColourWheel = 1, kGift = 2, kSkipLevel = 3, kFinishBonus = 4 };
+enum Kind : int { kNone = 0,
+                  kColourWheel = 1,
+                  kGift = 2,
+                  kSkipLevel = 3,
+                  kFinishBonus = 4 };
 }  // namespace reward
 
 namespace keys {
@@ -45,10 +49,10 @@ inline constexpr StoredKey TroopLevel{"TroopLevel", 1, 0, kMaxTroopLevel};  // b
 inline constexpr StoredKey TroopPrice{"TroopPrice", 100};
 inline constexpr StoredKey IncomeLevel{"IncomeLevel", 1, 0, kMaxIncomeLevel};
 inline constexpr StoredKey IncomePrice{"IncomePrice", 100};
-inline constexpr StoredKey Level{"Level", 0, 0};    // index of the next level record
-inline constexpr StoredKey LevelC{"LevelC", 0, 0};  // levels completed
+inline constexpr StoredKey Level{"Level", 0, 0};              // index of the next level record
+inline constexpr StoredKey LevelC{"LevelC", 0, 0};            // levels completed
 inline constexpr StoredKey CurrentEarn{"CurrentEarn", 0, 0};  // coins the bonus would add
-inline constexpr StoredKey PlayerColor{"PlayerColor", 0};  // [0, 7]
+inline constexpr StoredKey PlayerColor{"PlayerColor", 0};     // [0, 7]
 // The offer a rewarded video pays for, one of the kinds below (saves keep the number).
 inline constexpr StoredKey RewardType{"RewardType", 0};
 
@@ -77,17 +81,45 @@ inline constexpr StoredKey IsEnemyZone{"IsEnemyZone", 0};
 inline constexpr StoredKey TowerPassed{"TowerPassed", 1};
 
 inline constexpr std::array<StoredKey, 25> All{
-    TotalCoins,     TroopLevel,       TroopPrice,     IncomeLevel,    IncomePrice,
-    Level,          LevelC,           CurrentEarn,    PlayerColor,    RewardType,
-    isVibration,    isSound,          isMusic,        IsAdsOpened,    IsBannerOpened,
-    IsFailTriggerAds, AdsFreq1,       AdsFreq2,       ReqSessToOnline, PlayedSession,
-    TotalPlayCount, WatchedRewardedCount, PlayedNormalAds, IsEnemyZone, TowerPassed,
+    TotalCoins,
+    TroopLevel,
+    TroopPrice,
+    IncomeLevel,
+    IncomePrice,
+    Level,
+    LevelC,
+    CurrentEarn,
+    PlayerColor,
+    RewardType,
+    isVibration,
+    isSound,
+    isMusic,
+    IsAdsOpened,
+    IsBannerOpened,
+    IsFailTriggerAds,
+    AdsFreq1,
+    AdsFreq2,
+    ReqSessToOnline,
+    PlayedSession,
+    TotalPlayCount,
+    WatchedRewardedCount,
+    PlayedNormalAds,
+    IsEnemyZone,
+    TowerPassed,
 };
 
 // What the player earns: a finish's coins, a purchase, a reward, a level completed or skipped.
 // The store has each change of these on the disk before the game goes on.
 inline constexpr std::array<StoredKey, 9> Earned{
-    TotalCoins, TroopLevel, TroopPrice, IncomeLevel, IncomePrice, Level, LevelC, CurrentEarn, PlayerColor,
+    TotalCoins,
+    TroopLevel,
+    TroopPrice,
+    IncomeLevel,
+    IncomePrice,
+    Level,
+    LevelC,
+    CurrentEarn,
+    PlayerColor,
 };
 
 }  // namespace keys

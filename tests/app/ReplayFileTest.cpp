@@ -26,8 +26,7 @@ ReplayHeader OddHeader() {
   header.level = 7;
   header.remoteSource = " http://127.0.0.1:8080/config.json";
   // Whatever bytes the store holds as a key read back as themselves.
-  header.saved = {{"TotalCoins", -2147483647 - 1}, {"Level", 3}, {"a b", 1}, {"", 2}, {"tab\there", 3},
-                  {"new\nline\r", 4}, {"\"quoted\"", 5}, {std::string("\x01\xff\\\0z", 5), 6}, {"#7", 7}};
+  header.saved = {{"TotalCoins", -2147483647 - 1}, {"Level", 3}, {"a b", 1}, {"", 2}, {"tab\there", 3}, {"new\nline\r", 4}, {"\"quoted\"", 5}, {std::string("\x01\xff\\\0z", 5), 6}, {"#7", 7}};
   return header;
 }
 
@@ -137,7 +136,8 @@ TEST(ReplayFile, EveryLineReadsBackToTheSameStepAndBits) {
   ReplayFile file;
   int line = 0;
   std::string fault;
-  ASSERT_TRUE(ParseReplayFile(in, file, line, fault)) << line << ": " << fault << "\n" << text;
+  ASSERT_TRUE(ParseReplayFile(in, file, line, fault)) << line << ": " << fault << "\n"
+                                                      << text;
   EXPECT_EQ(file.header.version, header.version);
   EXPECT_EQ(file.header.args, header.args);
   EXPECT_EQ(file.header.levelsPath, header.levelsPath);

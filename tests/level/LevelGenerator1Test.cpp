@@ -71,7 +71,10 @@ TEST(LevelGenerator1, FollowsTheSlotRulesAtTheEdges) {
       using S = TrackPlan::Slot;
       if (i) planned += ' ';
       const S s = plan.slots[i];
-      planned += s == S::Start ? "S" : s == S::End ? "E" : s == S::Half ? "H" : s == S::Empty ? "_" : "P";
+      planned += s == S::Start ? "S" : s == S::End ? "E"
+                                   : s == S::Half  ? "H"
+                                   : s == S::Empty ? "_"
+                                                   : "P";
       for (int gs : plan.gateSlots) planned += gs == static_cast<int>(i) ? "g" : "";
       for (int os : plan.obstacleSlots) planned += os == static_cast<int>(i) ? "o" : "";
     }
@@ -173,14 +176,36 @@ TEST(LevelGenerator1, MapsEveryObstacleKindToItsTemplateOffsetAndTurn) {
     float x, y, rx, ry;
   };
   const Row rows[] = {
-      {0, 0, 0, 0, 0, 0},       {1, 1, -3.8f, 0.8f, 0, 0}, {2, 2, 3.5f, 0, 0, 180},  {3, 3, 0, 0.2f, 0, 0},
-      {4, 4, 0, 0, 0, 0},       {5, 5, -3.8f, 0.4f, 90, 0}, {6, 6, 3.6f, 0.4f, 0, 180}, {7, 7, 0, 0.4f, 0, 0},
-      {8, 8, 0, 0, 0, 0},       {9, 9, 0, 0, 0, 0},        {10, 3, -2.2f, 0.2f, 0, 0}, {11, 3, 2.2f, 0.2f, 0, 0},
-      {12, 10, 0, 0.2f, 0, 0},  {13, 4, -2, 0, 0, 0},      {14, 4, 2, 0, 0, 0},        {15, 11, 0, 0, 0, 0},
-      {16, 12, -2.6f, 0.2f, 0, 0}, {17, 12, 0.8f, 0.2f, 0, 0}, {18, 13, 0, 0.2f, 0, 0}, {19, 14, 0, 0.2f, 0, 0},
-      {20, 15, 0, 0.2f, 0, 0},  {21, 16, 0.8f, -0.31f, 0, 0}, {22, 17, 0.8f, -0.31f, 0, 0}, {23, 18, 0, 0, 0, 0},
-      {24, 19, 0, 0, 0, 0},     {25, 20, 0, 0, 0, 0},      {26, 21, 0, 0, 0, 0},       {27, 22, 0, 0, 0, 180},
-      {28, 0, 0, 0, 0, 0},      {-1, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0},
+      {1, 1, -3.8f, 0.8f, 0, 0},
+      {2, 2, 3.5f, 0, 0, 180},
+      {3, 3, 0, 0.2f, 0, 0},
+      {4, 4, 0, 0, 0, 0},
+      {5, 5, -3.8f, 0.4f, 90, 0},
+      {6, 6, 3.6f, 0.4f, 0, 180},
+      {7, 7, 0, 0.4f, 0, 0},
+      {8, 8, 0, 0, 0, 0},
+      {9, 9, 0, 0, 0, 0},
+      {10, 3, -2.2f, 0.2f, 0, 0},
+      {11, 3, 2.2f, 0.2f, 0, 0},
+      {12, 10, 0, 0.2f, 0, 0},
+      {13, 4, -2, 0, 0, 0},
+      {14, 4, 2, 0, 0, 0},
+      {15, 11, 0, 0, 0, 0},
+      {16, 12, -2.6f, 0.2f, 0, 0},
+      {17, 12, 0.8f, 0.2f, 0, 0},
+      {18, 13, 0, 0.2f, 0, 0},
+      {19, 14, 0, 0.2f, 0, 0},
+      {20, 15, 0, 0.2f, 0, 0},
+      {21, 16, 0.8f, -0.31f, 0, 0},
+      {22, 17, 0.8f, -0.31f, 0, 0},
+      {23, 18, 0, 0, 0, 0},
+      {24, 19, 0, 0, 0, 0},
+      {25, 20, 0, 0, 0, 0},
+      {26, 21, 0, 0, 0, 0},
+      {27, 22, 0, 0, 0, 180},
+      {28, 0, 0, 0, 0, 0},
+      {-1, 0, 0, 0, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.engel);
@@ -211,8 +236,7 @@ TEST(LevelGenerator1, BuildsAValidLevelForAStoredLevelOutsideTheTable) {
   struct Case {
     int stored, records, built;
   };
-  const Case cases[] = {{0, 40, 0}, {39, 40, 39}, {40, 40, 12}, {57, 40, 29}, {-3, 40, 0}, {5, 3, 2}, {0, 0, -1},
-                        {99, 100, 99}, {100, 100, 12}, {40, 100, 40}};
+  const Case cases[] = {{0, 40, 0}, {39, 40, 39}, {40, 40, 12}, {57, 40, 29}, {-3, 40, 0}, {5, 3, 2}, {0, 0, -1}, {99, 100, 99}, {100, 100, 12}, {40, 100, 40}};
   for (const Case& c : cases)
     EXPECT_EQ(LevelGenerator1::PlayableLevel(c.stored, c.records), c.built) << c.stored << " of " << c.records;
   // The start screen's way on and the builder agree: playing on from any stored level walks

@@ -73,7 +73,9 @@ class LevelScene {
         continue;
       }
       const std::string& name = piece->name();
-      out += name == "RoadStart" ? "S" : name == "RoadEnd" ? "E" : name == "RoadHalf" ? "H" : "P";
+      out += name == "RoadStart" ? "S" : name == "RoadEnd" ? "E"
+                                     : name == "RoadHalf"  ? "H"
+                                                           : "P";
       if (name != "Road") continue;
       const float at = static_cast<float>(static_cast<int>(piece->transform().position().z) - 3);
       for (const Ref<GameObject>& g : generator.gatePairs())

@@ -28,7 +28,8 @@ class TempFile {
  public:
   explicit TempFile(const std::string& text)
       : path_((std::filesystem::temp_directory_path() / ("levels-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(counter_++) + ".json")).string()) {
+                                                         std::to_string(counter_++) + ".json"))
+                  .string()) {
     std::ofstream(path_) << text;
   }
   ~TempFile() { std::filesystem::remove(path_); }

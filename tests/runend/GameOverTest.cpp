@@ -18,8 +18,12 @@ TEST(CoinAward, SinglePrecisionInTheStatedOrder) {
     int troops, income, bonus, coins;
   };
   const Case cases[] = {
-      {50, 1, 2, 18}, {50, 8, 5, 33},  // the exact decimal product would give 34
-      {0, 1, 5, 15},  {100, 15, 0, 15}, {1, 1, 1, 15}, {200, 15, 10, 15 + static_cast<int>(152.0f * 1.525f)},
+      {50, 1, 2, 18},
+      {50, 8, 5, 33},  // the exact decimal product would give 34
+      {0, 1, 5, 15},
+      {100, 15, 0, 15},
+      {1, 1, 1, 15},
+      {200, 15, 10, 15 + static_cast<int>(152.0f * 1.525f)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GameOver::CoinAward(c.troops, c.income, c.bonus), c.coins) << c.troops << " " << c.income << " " << c.bonus;
@@ -35,8 +39,7 @@ TEST(CoinAward, BonusBandsAtTheirEdges) {
     const char* label;
     int extra;
   };
-  const Case cases[] = {{15, "x5", 60},  {40, "x5", 160}, {41, "x4", 123}, {79, "x4", 237},
-                        {80, "x3", 160}, {199, "x3", 398}, {200, "x2", 200}};
+  const Case cases[] = {{15, "x5", 60}, {40, "x5", 160}, {41, "x4", 123}, {79, "x4", 237}, {80, "x3", 160}, {199, "x3", 398}, {200, "x2", 200}};
   for (const Case& c : cases) {
     const auto band = GameOver::BonusBand(c.award);
     EXPECT_STREQ(band.label, c.label) << c.award;

@@ -31,10 +31,16 @@ std::string Installed(const ScratchDir&, const std::string& root) {
 
 std::string Packaged(const ScratchDir& scratch, const std::string& root) {
   const std::string out = scratch / "package";
-  return "cpack -G DEB --config " + kBuild + "/CPackConfig.cmake -B " + out + " >/dev/null && "
-         "dpkg-deb -f " + out + "/troopdash_*.deb Depends > " + (scratch / "depends.txt") + " && "
-         "dpkg-deb -x " + out + "/troopdash_*.deb " + root + " && "
-         "{ lintian " + out + "/troopdash_*.deb > " + (scratch / "lintian.txt") + " 2>/dev/null; echo \"lintian exit $?\" >> " +
+  return "cpack -G DEB --config " + kBuild + "/CPackConfig.cmake -B " + out +
+         " >/dev/null && "
+         "dpkg-deb -f " +
+         out + "/troopdash_*.deb Depends > " + (scratch / "depends.txt") +
+         " && "
+         "dpkg-deb -x " +
+         out + "/troopdash_*.deb " + root +
+         " && "
+         "{ lintian " +
+         out + "/troopdash_*.deb > " + (scratch / "lintian.txt") + " 2>/dev/null; echo \"lintian exit $?\" >> " +
          (scratch / "lintian.txt") + "; }";
 }
 

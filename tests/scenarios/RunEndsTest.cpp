@@ -42,7 +42,8 @@ Played Play(const std::string& record, int troops, const std::string& script) {
   std::string table = "{\"levels\": [";
   for (int i = 0; i < 40; ++i) table += (i ? ", " : "") + record;
   std::ofstream(dir / "levels.json") << table << "]}";
-  std::ofstream(dir / "script.txt") << "store set TroopLevel " << troops << "\nlaunch\n" << script << "\nquit\n";
+  std::ofstream(dir / "script.txt") << "store set TroopLevel " << troops << "\nlaunch\n"
+                                    << script << "\nquit\n";
   const std::string command = std::string(TROOPDASH_BINARY) + " --headless --seed 1 --data-dir " + (dir / "data").string() +
                               " --levels " + (dir / "levels.json").string() + " --script " + (dir / "script.txt").string() +
                               " 2>" + (dir / "stderr.txt").string();
@@ -113,7 +114,7 @@ TEST(RunEnds, ADivisionPastTheCrowdAndAGateOfNothingPlayAsTheGateRulesSay) {
 // one left standing behind the gap would keep a crowd that a later fight empties from failing.
 TEST(RunEnds, ACrowdThatJumpsAFallAndThenLosesAFightFails) {
   const Played run = Play(R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 2, "EngelNo": ["Enemy"], "enemyamounts": [200]})", 90,
-                       std::string(kStraight) + "seconds 40\ndump");
+                          std::string(kStraight) + "seconds 40\ndump");
   const auto& dump = run.Last("dump");
   EXPECT_EQ(dump["troops"], 0);
   EXPECT_EQ(dump["timeScale"], 0.0) << "the failure panel stops the game";
@@ -122,7 +123,7 @@ TEST(RunEnds, ACrowdThatJumpsAFallAndThenLosesAFightFails) {
 
 TEST(RunEnds, MembersSteeredOffTheRoadMidJumpAreLostAndCountedAndTheRunStillFinishes) {
   const Played run = Play(R"({"yolSayisi": 8, "isFallPart": true, "fallpart": 4})", 15,
-                       std::string(kStraight) + "seconds 14.4\ndrag 500 0 15\nseconds 25\ndump\ninspect /PlayerOrigin/count");
+                          std::string(kStraight) + "seconds 14.4\ndrag 500 0 15\nseconds 25\ndump\ninspect /PlayerOrigin/count");
   const auto& dump = run.Last("dump");
   ExpectFinished(dump);
   const int troops = dump["troops"].get<int>();
@@ -138,7 +139,7 @@ TEST(RunEnds, ARampThrowsAStraightCrowdOverTheBlades) {
   for (const char* ramp : {"Ramp3blade", "Ramp3blade2"}) {
     SCOPED_TRACE(ramp);
     const Played run = Play(std::string(R"({"yolSayisi": 6, "EngelNo": [")") + ramp + "\"]}", 30,
-                         std::string(kStraight) + "seconds 25\ndump");
+                            std::string(kStraight) + "seconds 25\ndump");
     const auto& dump = run.Last("dump");
     ExpectFinished(dump);
     EXPECT_GE(dump["troops"].get<int>(), 21);
@@ -149,14 +150,14 @@ TEST(RunEnds, ALeaderDraggedAgainstTheRoadEdgeStillPassesThroughTheGateOnItsSide
   for (int drag : {600, -600}) {
     SCOPED_TRACE(drag);
     const Played run = Play(R"({"yolSayisi": 8, "EventNoL": ["Çarpma"], "ValueNoL": [3], "EventNoR": ["Çarpma"], "ValueNoR": [3]})",
-                         10, "tap /Canvas/Start/TapToGo\nframes 2\ndrag " + std::to_string(drag) + " 0 30\nseconds 5.5\ndump");
+                            10, "tap /Canvas/Start/TapToGo\nframes 2\ndrag " + std::to_string(drag) + " 0 30\nseconds 5.5\ndump");
     EXPECT_EQ(run.Last("dump")["troops"], 30);
   }
 }
 
 TEST(RunEnds, TheCountLabelShowsATroopPurchaseInTheNextFrame) {
   const Played run = Play(R"({"yolSayisi": 6})", 3,
-                       "frames 3\ntap /Canvas/Start/StartTroop\nframes 1\ninspect /PlayerOrigin/count\ndump");
+                          "frames 3\ntap /Canvas/Start/StartTroop\nframes 1\ninspect /PlayerOrigin/count\ndump");
   EXPECT_EQ(run.Last("dump")["troops"], 4);
   EXPECT_EQ(run.Last("inspect")["text"], "4");
 }

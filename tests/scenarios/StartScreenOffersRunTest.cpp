@@ -25,9 +25,9 @@ TEST_F(Offers, TheGiftOfferClosesWithItsVideoAndNoRunStartsUnderAPanelOrAVideo) 
   const auto reports = Play(
       "launch\nseconds 1\n"
       "tap /Canvas/Start/GiftOffer\n"
-      "drag 0 200 10\ntap /Canvas/Start/TapToGo\ndump\n"  // 0: under the offer panel
+      "drag 0 200 10\ntap /Canvas/Start/TapToGo\ndump\n"                   // 0: under the offer panel
       "tap /Canvas/GiftPrep/card/watch\ninspect /Canvas/GiftPrep\ndump\n"  // 1: the video is up
-      "drag 0 200 10\nseconds 10\ndump\n"                                   // 2: ten seconds under it
+      "drag 0 200 10\nseconds 10\ndump\n"                                  // 2: ten seconds under it
       "ad earn\nframes 2\ninspect /Canvas/GiftPanel\n"
       "drag 0 200 10\ndump\n"  // 3: under the gift panel
       "tap /Canvas/GiftPanel/card/ok\n"

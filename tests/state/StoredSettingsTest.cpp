@@ -30,14 +30,30 @@ TEST_F(StoredSettingsTest, AFreshInstallReadsTheStartingValuesOfEveryKey) {
     int32_t fresh;
   };
   const Case cases[] = {
-      {"TotalCoins", 500},      {"TroopLevel", 1},         {"TroopPrice", 100},
-      {"IncomeLevel", 1},       {"IncomePrice", 100},      {"Level", 0},
-      {"LevelC", 0},            {"CurrentEarn", 0},        {"PlayerColor", 0},
-      {"RewardType", 0},        {"isVibration", 1},        {"isSound", 1},
-      {"isMusic", 1},           {"IsAdsOpened", 1},        {"IsBannerOpened", 1},
-      {"IsFailTriggerAds", 1},  {"AdsFreq1", 3},           {"AdsFreq2", 4},
-      {"ReqSessToOnline", 4},   {"PlayedSession", 0},      {"TotalPlayCount", 0},
-      {"WatchedRewardedCount", 0}, {"PlayedNormalAds", 0}, {"IsEnemyZone", 0},
+      {"TotalCoins", 500},
+      {"TroopLevel", 1},
+      {"TroopPrice", 100},
+      {"IncomeLevel", 1},
+      {"IncomePrice", 100},
+      {"Level", 0},
+      {"LevelC", 0},
+      {"CurrentEarn", 0},
+      {"PlayerColor", 0},
+      {"RewardType", 0},
+      {"isVibration", 1},
+      {"isSound", 1},
+      {"isMusic", 1},
+      {"IsAdsOpened", 1},
+      {"IsBannerOpened", 1},
+      {"IsFailTriggerAds", 1},
+      {"AdsFreq1", 3},
+      {"AdsFreq2", 4},
+      {"ReqSessToOnline", 4},
+      {"PlayedSession", 0},
+      {"TotalPlayCount", 0},
+      {"WatchedRewardedCount", 0},
+      {"PlayedNormalAds", 0},
+      {"IsEnemyZone", 0},
       {"TowerPassed", 1},
   };
   ASSERT_EQ(keys::All.size(), std::size(cases));
@@ -78,12 +94,20 @@ TEST_F(StoredSettingsTest, OutOfRangeValuesAreReadClampedAndNamedOnceAtStart) {
     int32_t stored, read;
   };
   const Case cases[] = {
-      {keys::TroopLevel, kMax, kMaxTroopLevel}, {keys::TroopLevel, 5000, 5000}, {keys::TroopLevel, -1, 0},
-      {keys::IncomeLevel, 16, 15},              {keys::IncomeLevel, kMin, 0},   {keys::TotalCoins, -5, 0},
-      {keys::TotalCoins, kMax, kMax},           {keys::Level, kMin, 0},         {keys::LevelC, -1, 0},
+      {keys::TroopLevel, kMax, kMaxTroopLevel},
+      {keys::TroopLevel, 5000, 5000},
+      {keys::TroopLevel, -1, 0},
+      {keys::IncomeLevel, 16, 15},
+      {keys::IncomeLevel, kMin, 0},
+      {keys::TotalCoins, -5, 0},
+      {keys::TotalCoins, kMax, kMax},
+      {keys::Level, kMin, 0},
+      {keys::LevelC, -1, 0},
       {keys::CurrentEarn, -9, 0},
       // Keys whose odd values the game handles itself stay as they are.
-      {keys::isSound, 7, 7},                    {keys::PlayerColor, 9, 9},      {keys::TroopPrice, -100, -100},
+      {keys::isSound, 7, 7},
+      {keys::PlayerColor, 9, 9},
+      {keys::TroopPrice, -100, -100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key.name) + " " + std::to_string(c.stored));

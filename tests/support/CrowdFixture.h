@@ -25,8 +25,7 @@ namespace td::test {
 class CrowdLevel {
  public:
   CrowdLevel()
-      : engine_(MakeEngine()), world(engine_->world()), input(engine_->input()), device(engine_->device()),
-        ads(engine_->ads()), remote(engine_->remote()) {
+      : engine_(MakeEngine()), world(engine_->world()), input(engine_->input()), device(engine_->device()), ads(engine_->ads()), remote(engine_->remote()) {
     device.SetReachable(true);
   }
   CrowdLevel(const CrowdLevel&) = delete;

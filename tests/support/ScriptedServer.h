@@ -19,7 +19,11 @@ namespace td::test {
 
 class ScriptedServer {
  public:
-  enum class Behaviour { Silent, Drip, HugeBody, CutShort, Status500 };
+  enum class Behaviour { Silent,
+                         Drip,
+                         HugeBody,
+                         CutShort,
+                         Status500 };
 
   explicit ScriptedServer(Behaviour behaviour) : behaviour_(behaviour) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -77,7 +81,8 @@ class ScriptedServer {
       case Behaviour::HugeBody: {
         Send(fd, ok + "Content-Length: 52428800\r\n\r\n{\"isAdsOn\": false, \"pad\": \"");
         const std::string chunk(65536, 'x');
-        for (int i = 0; i < 800 && !stop_ && Send(fd, chunk); ++i) {}
+        for (int i = 0; i < 800 && !stop_ && Send(fd, chunk); ++i) {
+        }
         break;
       }
       case Behaviour::CutShort:

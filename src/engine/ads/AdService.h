@@ -14,7 +14,9 @@
 
 namespace td {
 
-enum class AdKind { Interstitial, Rewarded, Banner };
+enum class AdKind { Interstitial,
+                    Rewarded,
+                    Banner };
 const char* AdKindName(AdKind kind);  // "interstitial", "rewarded", "banner"
 
 // An ad request: the game sends no keywords and no targeting.
@@ -30,7 +32,8 @@ struct Reward {
 };
 
 enum class AdSize { Banner };  // the standard 320 x 50 banner
-enum class AdPosition { Top, Bottom };
+enum class AdPosition { Top,
+                        Bottom };
 
 class AdService;
 
@@ -123,7 +126,6 @@ class AdService {
   virtual void BannerVisibilityChanged(BannerView& /*banner*/) {}
 
   static void SetLoaded(AdObject& ad, bool loaded) { ad.loaded_ = loaded; }
-
 };
 
 }  // namespace td

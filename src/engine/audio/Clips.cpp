@@ -65,8 +65,7 @@ std::vector<float> Music(int rate) {
   std::vector<float> out(static_cast<size_t>(kBars * 4 * kBeat * rate), 0.0f);
   const int roots[4] = {48, 43, 45, 41};
   const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
-  const int melody[kBars][4] = {{76, 79, 76, 72}, {74, 71, 74, 79}, {72, 76, 81, 76}, {77, 81, 79, 77},
-                                {76, 79, 84, 79}, {83, 81, 79, 74}, {72, 76, 81, 79}, {81, 79, 77, 74}};
+  const int melody[kBars][4] = {{76, 79, 76, 72}, {74, 71, 74, 79}, {72, 76, 81, 76}, {77, 81, 79, 77}, {76, 79, 84, 79}, {83, 81, 79, 74}, {72, 76, 81, 79}, {81, 79, 77, 74}};
   for (int bar = 0; bar < kBars; ++bar) {
     const int chord = bar % 4;
     const double barStart = bar * 4 * kBeat;

@@ -62,8 +62,10 @@ bool ReadInputFile(const std::string& path, std::uintmax_t maxBytes, std::string
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) fault = OpenFault(errno);
-  else if (fault = KindFault(st.st_mode); fault.empty()) fault = SizeFault(st, maxBytes);
+  if (::fstat(fd, &st) != 0)
+    fault = OpenFault(errno);
+  else if (fault = KindFault(st.st_mode); fault.empty())
+    fault = SizeFault(st, maxBytes);
   // Read to the end, not to the size fstat saw: the file may grow meanwhile, and the limit
   // still holds.
   char buffer[16384];

@@ -10,8 +10,8 @@ namespace td {
 
 namespace {
 
-constexpr const char* kKeyNames[] = {"f",     "escape", "left", "right",    "a",         "d",     "space",
-                                     "enter", "f11",    "pad-left", "pad-right", "pad-a", "pad-start"};
+constexpr const char* kKeyNames[] = {"f", "escape", "left", "right", "a", "d", "space",
+                                     "enter", "f11", "pad-left", "pad-right", "pad-a", "pad-start"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 // What only the app acts on, never the game: these never reach the key queries.
@@ -121,11 +121,16 @@ void Input::InputSnapshot(World& world) {
   if (!gameTouch) return;
   touch_.fingerId = 0;
   touch_.deltaPosition = beganThisFrame_ ? Vector2{0, 0} : touch_.position - lastSnapshotPosition_;
-  if (beganThisFrame_) touch_.phase = TouchPhase::Began;
-  else if (endedThisFrame_) touch_.phase = TouchPhase::Ended;
-  else if (canceledThisFrame_) touch_.phase = TouchPhase::Canceled;
-  else if (touch_.deltaPosition.x != 0 || touch_.deltaPosition.y != 0) touch_.phase = TouchPhase::Moved;
-  else touch_.phase = TouchPhase::Stationary;
+  if (beganThisFrame_)
+    touch_.phase = TouchPhase::Began;
+  else if (endedThisFrame_)
+    touch_.phase = TouchPhase::Ended;
+  else if (canceledThisFrame_)
+    touch_.phase = TouchPhase::Canceled;
+  else if (touch_.deltaPosition.x != 0 || touch_.deltaPosition.y != 0)
+    touch_.phase = TouchPhase::Moved;
+  else
+    touch_.phase = TouchPhase::Stationary;
 }
 
 void Input::ApplyKeys(World& world) {

@@ -45,7 +45,11 @@ namespace td {
 
 class Button;
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Began,
+                        Moved,
+                        Stationary,
+                        Ended,
+                        Canceled };
 
 struct Touch {
   int fingerId = 0;
@@ -56,7 +60,20 @@ struct Touch {
 
 // F is the development key (an extra push at the finish); F11 toggles fullscreen (Alt+Enter
 // arrives as F11); the Pad keys are a game controller's buttons.
-enum class Key { F, Escape, Left, Right, A, D, Space, Enter, F11, PadLeft, PadRight, PadA, PadStart, Count };
+enum class Key { F,
+                 Escape,
+                 Left,
+                 Right,
+                 A,
+                 D,
+                 Space,
+                 Enter,
+                 F11,
+                 PadLeft,
+                 PadRight,
+                 PadA,
+                 PadStart,
+                 Count };
 
 // "escape", "left", "pad-a" ...: the names scripts and replay files use.
 const char* KeyName(Key key);
@@ -81,7 +98,16 @@ class ScreenCover {
 // One thing that reached the input from outside, as it came (a recording writes these down
 // and a replay posts them again).
 struct InputEvent {
-  enum class Type { Down, Move, Up, Cancel, Key, WindowSize, KeyUp, Focus, Minimize, PadAxis };
+  enum class Type { Down,
+                    Move,
+                    Up,
+                    Cancel,
+                    Key,
+                    WindowSize,
+                    KeyUp,
+                    Focus,
+                    Minimize,
+                    PadAxis };
   Type type = Type::Down;
   // Pointer position or window size, in window pixels; Focus and Minimize: x is 1 for gained
   // or minimised, 0 for lost or restored; PadAxis: x is the stick's sideways tilt, -1 to 1.
@@ -91,7 +117,9 @@ struct InputEvent {
 
 // What the app acts on before a frame, in the order it came.
 struct AppSignal {
-  enum class Type { Key, Focus, Minimize };
+  enum class Type { Key,
+                    Focus,
+                    Minimize };
   Type type = Type::Key;
   Key key = Key::F;  // Key: Escape, F11 or PadStart went down
   bool on = false;   // Focus: gained; Minimize: minimised
@@ -144,7 +172,10 @@ class Input final : public FrameSystem {
   void HeldFrame(World& world, float unscaledDt) override;
 
  private:
-  enum class EventType { Down, Move, Up, Cancel };
+  enum class EventType { Down,
+                         Move,
+                         Up,
+                         Cancel };
   struct Event {
     EventType type;
     Vector2 position;
@@ -155,7 +186,12 @@ class Input final : public FrameSystem {
   };
   // Keys: a steering key's drag. Swallowed: a press outside every button while the game is held
   // by the pause; it reaches nothing until it is released.
-  enum class Owner { None, Game, Button, Cover, Keys, Swallowed };
+  enum class Owner { None,
+                     Game,
+                     Button,
+                     Cover,
+                     Keys,
+                     Swallowed };
 
   // Applies one event; false when it must wait for the next snapshot. `gameRuns`: false in a
   // frame held by the pause, when a press reaches buttons only.

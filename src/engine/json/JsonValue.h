@@ -18,7 +18,12 @@ inline constexpr int kMaxJsonDepth = 64;
 
 class JsonValue {
  public:
-  enum class Kind { Null, Bool, Number, String, Array, Object };
+  enum class Kind { Null,
+                    Bool,
+                    Number,
+                    String,
+                    Array,
+                    Object };
 
   // Out of line: `members` holds pairs of this very type, which clang will not complete
   // inside the class for the implicit members.
@@ -35,7 +40,7 @@ class JsonValue {
   bool isInteger = false;  // written without fraction or exponent, and fits 64 bits
   int64_t integer = 0;
   std::string string;
-  std::vector<JsonValue> items;                           // Array
+  std::vector<JsonValue> items;                            // Array
   std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order, repeats kept
 
   static JsonValue Null();

@@ -25,8 +25,9 @@ void CrowdSeparation::Build(const std::vector<uint32_t>& active, const float* sx
                             const uint8_t* resting, float maxRadius, float maxStep) {
   const uint32_t m = static_cast<uint32_t>(active.size());
   reachMargin_ = std::max(kGridMargin, 2 * maxStep);
-  grid_.Build(m, [&](uint32_t k) { return sx[active[k]]; }, [&](uint32_t k) { return sz[active[k]]; },
-              2 * maxRadius + reachMargin_);
+  grid_.Build(
+      m, [&](uint32_t k) { return sx[active[k]]; }, [&](uint32_t k) { return sz[active[k]]; },
+      2 * maxRadius + reachMargin_);
   gi_.resize(m);
   gx_.resize(m);
   gz_.resize(m);

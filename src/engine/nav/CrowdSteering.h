@@ -52,7 +52,9 @@ class CrowdSteering {
   int FreeSpots(Vector3 around, float radius, Vector3 ahead, int count, std::vector<Vector3>& spots);
 
  private:
-  enum State : uint8_t { kPending, kOnMesh, kOffMesh };
+  enum State : uint8_t { kPending,
+                         kOnMesh,
+                         kOffMesh };
   // The placement of the last parent seen: the members of a crowd share one, and nothing
   // moves it while the agents move.
   struct ParentFrame {
@@ -83,11 +85,11 @@ class CrowdSteering {
   std::vector<NavMeshAgent*> agent_;
   // The agent's own rigid body, if any: it dies with the agent's object, so it never dangles.
   std::vector<Rigidbody*> body_;
-  std::vector<float> px_, py_, pz_;          // last written world position (on the surface)
-  std::vector<float> vx_, vz_;               // steering velocity (relative to the carried frame)
-  std::vector<float> facingX_, facingZ_;     // the way it was last turned to face (unit, across the ground)
+  std::vector<float> px_, py_, pz_;       // last written world position (on the surface)
+  std::vector<float> vx_, vz_;            // steering velocity (relative to the carried frame)
+  std::vector<float> facingX_, facingZ_;  // the way it was last turned to face (unit, across the ground)
   std::vector<PolyRef> poly_;
-  std::vector<uint8_t> state_;               // State
+  std::vector<uint8_t> state_;  // State
   size_t pendingCount_ = 0;
 
   // ---- per-frame scratch ----

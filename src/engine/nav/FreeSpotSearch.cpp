@@ -7,8 +7,9 @@ namespace td::nav {
 
 FreeSpotSearch::FreeSpotSearch(const NavSurface& surface, Discs occupied, float maxRadius)
     : surface_(surface), occupied_(std::move(occupied)), taken_(2 * maxRadius) {
-  occupiedGrid_.Build(static_cast<uint32_t>(occupied_.x.size()), [&](uint32_t k) { return occupied_.x[k]; },
-                      [&](uint32_t k) { return occupied_.z[k]; }, 2 * maxRadius);
+  occupiedGrid_.Build(
+      static_cast<uint32_t>(occupied_.x.size()), [&](uint32_t k) { return occupied_.x[k]; },
+      [&](uint32_t k) { return occupied_.z[k]; }, 2 * maxRadius);
 }
 
 // `r` is at most the largest radius, so the grids' cells hold every disc it could touch.

@@ -17,9 +17,9 @@ class CrowdSteering;
 class NavMeshAgent : public Behaviour<NavMeshAgent> {
  public:
   TD_COMPONENT(NavMeshAgent)
-  float speed = 3.5f;          // units per second [Limit: >= 0]
-  float radius = 0.25f;        // units [Limit: > 0]
-  float acceleration = 40;     // units per second squared [Limit: > 0]
+  float speed = 3.5f;       // units per second [Limit: >= 0]
+  float radius = 0.25f;     // units [Limit: > 0]
+  float acceleration = 40;  // units per second squared [Limit: > 0]
 
   // Until the first destination is set the agent only keeps its place among its neighbours.
   void SetDestination(Vector3 worldPoint) {

@@ -14,7 +14,9 @@ class Rigidbody;
 
 class Collider : public Component {
  public:
-  enum class Shape { Box, Sphere, Capsule };
+  enum class Shape { Box,
+                     Sphere,
+                     Capsule };
 
   Vector3 center;  // local offset of the shape
 

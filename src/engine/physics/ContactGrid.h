@@ -65,7 +65,7 @@ class ContactGrid {
     const GameObject* object = nullptr;
     uint32_t movedStep = 0;  // the step in which its world shape last changed
     bool trigger = false;
-    bool waiting = false;    // its body waits to be placed by its navigation agent
+    bool waiting = false;  // its body waits to be placed by its navigation agent
   };
   // Per cell the triggers and the other colliders over it, by slot.
   struct Cell {

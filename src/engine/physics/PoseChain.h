@@ -20,8 +20,10 @@ class PoseChain {
     if (this == &o) return *this;
     count_ = o.count_;
     near_ = o.near_;
-    if (o.far_) far_ = std::make_unique<std::array<Level, kLevels - kNear>>(*o.far_);
-    else far_.reset();
+    if (o.far_)
+      far_ = std::make_unique<std::array<Level, kLevels - kNear>>(*o.far_);
+    else
+      far_.reset();
     return *this;
   }
   PoseChain(PoseChain&&) noexcept = default;

@@ -21,8 +21,8 @@ namespace td {
 class Rigidbody : public Behaviour<Rigidbody> {
  public:
   TD_COMPONENT(Rigidbody)
-  float mass = 1;             // [Limit: > 0]
-  float drag = 0;             // per second, see the law above [Limit: >= 0]
+  float mass = 1;  // [Limit: > 0]
+  float drag = 0;  // per second, see the law above [Limit: >= 0]
   bool useGravity = true;
   bool isKinematic = false;
   bool freezeRotation = false;

@@ -17,10 +17,10 @@ using RemoteValue = std::variant<bool, double, std::string>;
 using RemoteValues = std::map<std::string, RemoteValue, std::less<>>;
 
 struct RemoteLimits {
-  std::chrono::milliseconds connect{1000};   // to open the connection
-  std::chrono::milliseconds deadline{3000};  // for the whole fetch, from its start
+  std::chrono::milliseconds connect{1000};       // to open the connection
+  std::chrono::milliseconds deadline{3000};      // for the whole fetch, from its start
   std::chrono::milliseconds headlessHold{1000};  // longest a deterministic frame waits
-  std::size_t maxBytes = 64 * 1024;          // of the document
+  std::size_t maxBytes = 64 * 1024;              // of the document
 };
 
 // What one fetch came to.

@@ -23,13 +23,13 @@ Matrix4x4 Hang(Vector3 joint, Quaternion turn, Vector3 size) {
 }
 
 struct Angles {
-  float legL = 0, legR = 0;         // swing about x, degrees (negative: forward)
-  float armL = 0, armR = 0;         // swing about x
+  float legL = 0, legR = 0;              // swing about x, degrees (negative: forward)
+  float armL = 0, armR = 0;              // swing about x
   float armSpreadL = 8, armSpreadR = 8;  // outward about z
-  float bob = 0;                    // body height offset
-  float lean = 0;                   // forward lean, degrees
-  float sway = 0;                   // sideways roll, degrees
-  float turn = 0;                   // body yaw, degrees
+  float bob = 0;                         // body height offset
+  float lean = 0;                        // forward lean, degrees
+  float sway = 0;                        // sideways roll, degrees
+  float turn = 0;                        // body yaw, degrees
 };
 
 Angles AnglesFor(Pose pose, float t) {

@@ -9,9 +9,14 @@
 
 namespace td::render {
 
-enum class Pose { Standing, Running, Punching, Dancing };
+enum class Pose { Standing,
+                  Running,
+                  Punching,
+                  Dancing };
 
-enum class Shade { Body, Skin, Legs };
+enum class Shade { Body,
+                   Skin,
+                   Legs };
 
 struct PartPlacement {
   Part part;

@@ -24,7 +24,9 @@ struct MeshData {
 };
 
 // The little person's parts, unit-sized like the meshes (the pose scales them).
-enum class Part { Body, Head, Limb };
+enum class Part { Body,
+                  Head,
+                  Limb };
 inline constexpr int kMeshCount = 6;
 inline constexpr int kPartCount = 3;
 

@@ -18,7 +18,12 @@ namespace td {
 //   Sphere    diameter 1
 //   Cone      base diameter 1 at y = -0.5, apex at y = +0.5
 //   Plane     1 x 1 in x and z, facing +y, no thickness
-enum class Mesh { Box, Cylinder, Capsule, Sphere, Cone, Plane };
+enum class Mesh { Box,
+                  Cylinder,
+                  Capsule,
+                  Sphere,
+                  Cone,
+                  Plane };
 
 struct Bounds {
   Vector3 center;

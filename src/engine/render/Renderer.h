@@ -25,8 +25,8 @@ class Window;
 
 struct RenderStats {
   int drawCalls = 0;
-  int instances = 0;   // mesh and figure-part instances, shadows and glyph quads not included
-  int triangles = 0;   // 3D triangles submitted
+  int instances = 0;  // mesh and figure-part instances, shadows and glyph quads not included
+  int triangles = 0;  // 3D triangles submitted
   // The frame's Render in two parts: `submitMs` our own work (collecting the scene, writing the
   // instance records, state, uniforms and uploads), `drawMs` the time inside the GL's draw
   // calls, which under a software GL includes its vertex work: a GPU does that on its own time.

@@ -23,7 +23,10 @@
 
 namespace td {
 
-enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame };
+enum class WaitKind : uint8_t { None,
+                                Seconds,
+                                NextFrame,
+                                EndOfFrame };
 
 class Routine {
  public:
@@ -106,9 +109,9 @@ class RoutineScheduler {
     Routine::Handle handle;
     Component* owner;
     ObjectId ownerId;
-    uint64_t serial;        // start order; entries started during a pass wait for the next one
-    double waitStart = 0;   // scaled time at which the current wait began
-    uint64_t waitFrame = 0; // frame in which the current wait began
+    uint64_t serial;         // start order; entries started during a pass wait for the next one
+    double waitStart = 0;    // scaled time at which the current wait began
+    uint64_t waitFrame = 0;  // frame in which the current wait began
     bool running = false;
     bool ended = false;
   };
@@ -118,7 +121,6 @@ class RoutineScheduler {
   using Handle = Routine::Handle;
 
  private:
-
   void Resume(Iterator it);
   void Finish(Iterator it);
   bool Due(const Entry& e, WaitKind kind) const;

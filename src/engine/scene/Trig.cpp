@@ -22,7 +22,7 @@ constexpr std::uint32_t kTwoOverPiBits[] = {0xA2F9836E, 0x4E441529, 0xFC2757D1, 
                                             0x3C439041, 0xFE5163AB, 0xDEBBC561, 0xB7246E3A, 0x424DD2E0};
 
 struct Reduced {
-  double r;  // in [-pi/4, pi/4]
+  double r;      // in [-pi/4, pi/4]
   int quadrant;  // 0..3
 };
 

@@ -458,21 +458,21 @@ void World::Frame(float unscaledDt) {
   }
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begin = Clock::now();
-  time_.Advance(unscaledDt);                                              // 1
-  RunPendingStarts();                                                     // 2
-  RunFixedSteps();                                                        // 3
-  for (FrameSystem* s : systems_) s->InputSnapshot(*this);                // 4
-  RunUpdates();                                                           // 5
-  routines_.ResumeTimed();                                                // 6
-  for (FrameSystem* s : systems_) s->MoveAgents(*this, time_.deltaTime()); // 7
-  RunPendingStarts();                                                     // 8
+  time_.Advance(unscaledDt);                                                // 1
+  RunPendingStarts();                                                       // 2
+  RunFixedSteps();                                                          // 3
+  for (FrameSystem* s : systems_) s->InputSnapshot(*this);                  // 4
+  RunUpdates();                                                             // 5
+  routines_.ResumeTimed();                                                  // 6
+  for (FrameSystem* s : systems_) s->MoveAgents(*this, time_.deltaTime());  // 7
+  RunPendingStarts();                                                       // 8
   RunLateUpdates();
   const Clock::time_point renderBegins = Clock::now();
-  for (FrameSystem* s : systems_) s->Render(*this);                       // 9
+  for (FrameSystem* s : systems_) s->Render(*this);  // 9
   const Clock::duration rendering = Clock::now() - renderBegins;
-  routines_.ResumeEndOfFrame();                                           // 10
-  FlushDestroyed();                                                       // 11
-  if (requestedScene_ >= 0) {                                             // 12
+  routines_.ResumeEndOfFrame();  // 10
+  FlushDestroyed();              // 11
+  if (requestedScene_ >= 0) {    // 12
     const int index = std::exchange(requestedScene_, -1);
     PerformSceneLoad(index);
   }

@@ -53,10 +53,10 @@ class World;
 class FrameSystem {
  public:
   virtual ~FrameSystem() = default;
-  virtual void FixedStep(World& /*world*/, float /*dt*/) {}  // step 3
-  virtual void InputSnapshot(World& /*world*/) {}           // step 4
-  virtual void MoveAgents(World& /*world*/, float /*dt*/) {} // step 7
-  virtual void Render(World& /*world*/) {}                  // step 9
+  virtual void FixedStep(World& /*world*/, float /*dt*/) {}   // step 3
+  virtual void InputSnapshot(World& /*world*/) {}             // step 4
+  virtual void MoveAgents(World& /*world*/, float /*dt*/) {}  // step 7
+  virtual void Render(World& /*world*/) {}                    // step 9
   // After step 12, with the new scene in place (a renderer may drop its caches here).
   virtual void FrameEnded(World& /*world*/) {}
   // True while this system keeps the game from advancing (see "A held frame" above).

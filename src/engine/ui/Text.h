@@ -13,7 +13,9 @@ namespace td {
 class Text : public Behaviour<Text> {
  public:
   TD_COMPONENT(Text)
-  enum class Align { Left, Center, Right };
+  enum class Align { Left,
+                     Center,
+                     Right };
 
   std::string text;
   // Reference units of one line's height.

@@ -44,8 +44,10 @@ void SimulatedAdNetwork::Show(const std::shared_ptr<AdObject>& ad) {
   showing_ = ad;
   showingSecondsLeft_ = countdownSeconds_;
   showingEarned_ = false;
-  if (ad->kind() == AdKind::Interstitial) ++counters_.interstitialShown;
-  else ++counters_.rewardedShown;
+  if (ad->kind() == AdKind::Interstitial)
+    ++counters_.interstitialShown;
+  else
+    ++counters_.rewardedShown;
   Queue([ad] { ad->OnAdOpening.Invoke(); });
 }
 
@@ -58,8 +60,10 @@ std::optional<AdKind> SimulatedAdNetwork::Answer(AdAnswer answer) {
   const AdKind kind = showing_->kind();
   if (answer == AdAnswer::Fail) {
     // It never made it onto the screen: it is not counted as shown.
-    if (kind == AdKind::Interstitial) --counters_.interstitialShown;
-    else --counters_.rewardedShown;
+    if (kind == AdKind::Interstitial)
+      --counters_.interstitialShown;
+    else
+      --counters_.rewardedShown;
     Queue([ad = showing_] { ad->OnAdFailedToShow.Invoke(AdError{"the ad failed to show"}); });
     showing_.reset();
   } else {

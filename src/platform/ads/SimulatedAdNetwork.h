@@ -42,7 +42,9 @@ struct AdCounters {
   int requestedBanner = 0;
 };
 
-enum class AdAnswer { Earn, Close, Fail };
+enum class AdAnswer { Earn,
+                      Close,
+                      Fail };
 
 class SimulatedAdNetwork final : public AdService, public FrameSystem, public ScreenCover {
  public:

@@ -125,15 +125,14 @@ void Renderer::Impl::UploadMesh(gl::GpuMesh& mesh, const void* vertices, size_t 
 // The six parts in one mesh, in FigurePose's order: body, head, two legs, two arms.
 void Renderer::Impl::BuildFigureMesh() {
   const render::Part parts[render::kFigureParts] = {render::Part::Body, render::Part::Head, render::Part::Limb,
-                                                     render::Part::Limb, render::Part::Limb, render::Part::Limb};
+                                                    render::Part::Limb, render::Part::Limb, render::Part::Limb};
   std::vector<FigureVertex> vertices;
   std::vector<uint16_t> indices;
   for (int p = 0; p < render::kFigureParts; ++p) {
     const render::MeshData data = render::BuildPart(parts[p]);
     const auto base = static_cast<uint16_t>(vertices.size());
     for (const render::Vertex& v : data.vertices)
-      vertices.push_back({{v.position[0], v.position[1], v.position[2]}, {v.normal[0], v.normal[1], v.normal[2]},
-                          static_cast<float>(p)});
+      vertices.push_back({{v.position[0], v.position[1], v.position[2]}, {v.normal[0], v.normal[1], v.normal[2]}, static_cast<float>(p)});
     for (uint16_t i : data.indices) indices.push_back(static_cast<uint16_t>(base + i));
   }
   UploadMesh(figureMesh, vertices.data(), vertices.size() * sizeof(FigureVertex), indices,

@@ -57,8 +57,8 @@ struct GpuMesh {
 
 template <class Record>
 struct Batch {
-  int mesh = 0;  // the mesh id (MeshData.h); figure batches draw the figure mesh
-  Material look;  // this frame's, copied: its uniforms, whatever becomes of the material
+  int mesh = 0;          // the mesh id (MeshData.h); figure batches draw the figure mesh
+  Material look;         // this frame's, copied: its uniforms, whatever becomes of the material
   bool claimed = false;  // by a look this frame
   std::vector<Record> instances;
   size_t firstByte = 0;  // where this frame's records start in the instance buffer
@@ -81,7 +81,7 @@ class BatchList {
   }
   size_t BatchOfLook(int mesh, const Material* material);
   std::vector<Batch<Record>> batches_;
-    // This frame's materials to their batches, found again every frame (a look may change).
+  // This frame's materials to their batches, found again every frame (a look may change).
   std::unordered_map<uint64_t, size_t> index_;
 };
 

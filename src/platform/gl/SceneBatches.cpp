@@ -240,8 +240,7 @@ void Renderer::Impl::CollectFigures(World& world, const gl::Frustum& view) {
     const float seconds = FoldedPoseSeconds(animator ? animator->poseTime() : 0);
     Vector3 scale = t.lossyScale();
     const float shadowRadius = 0.3f * f->height * std::max(scale.x, scale.z);
-    figureBatches.For(0, material).instances.push_back(
-        MakeFigureInstance(m, material->color, pose, seconds, shadowRadius, kFigureShadowAlpha));
+    figureBatches.For(0, material).instances.push_back(MakeFigureInstance(m, material->color, pose, seconds, shadowRadius, kFigureShadowAlpha));
   }
 }
 

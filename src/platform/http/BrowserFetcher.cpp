@@ -69,8 +69,10 @@ class BrowserRequest final : public RemoteRequest, public std::enable_shared_fro
   static void OnError(emscripten_fetch_t* fetch) {
     BrowserRequest& r = Of(fetch);
     // Status 0: no answer at all (unreachable, refused, the deadline, or the page's own rules).
-    if (fetch->status == 0) r.Report({false, {}, "unreachable or no whole answer within " + DescribeSeconds(r.limits_.deadline)});
-    else r.Report({false, {}, "HTTP status " + std::to_string(fetch->status)});
+    if (fetch->status == 0)
+      r.Report({false, {}, "unreachable or no whole answer within " + DescribeSeconds(r.limits_.deadline)});
+    else
+      r.Report({false, {}, "HTTP status " + std::to_string(fetch->status)});
     r.Close("");
   }
 

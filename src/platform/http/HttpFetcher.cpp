@@ -77,11 +77,16 @@ class HttpRequest final : public RemoteRequest {
           return !abandoned() && !PastDeadline();
         });
     if (result) return true;
-    if (status != 0 && status != 200) fault = "HTTP status " + std::to_string(status);
-    else if (tooLarge) fault = "the answer is larger than the limit of " + DescribeBytes(limits_.maxBytes);
-    else if (PastDeadline()) fault = "no whole answer within " + DescribeSeconds(limits_.deadline);
-    else if (status == 200) fault = "the answer was cut short after " + std::to_string(body.size()) + " bytes";
-    else fault = "unreachable (" + httplib::to_string(result.error()) + ")";
+    if (status != 0 && status != 200)
+      fault = "HTTP status " + std::to_string(status);
+    else if (tooLarge)
+      fault = "the answer is larger than the limit of " + DescribeBytes(limits_.maxBytes);
+    else if (PastDeadline())
+      fault = "no whole answer within " + DescribeSeconds(limits_.deadline);
+    else if (status == 200)
+      fault = "the answer was cut short after " + std::to_string(body.size()) + " bytes";
+    else
+      fault = "unreachable (" + httplib::to_string(result.error()) + ")";
     return false;
   }
 

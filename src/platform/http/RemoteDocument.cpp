@@ -16,9 +16,12 @@ std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::st
   }
   RemoteValues values;
   for (const auto& [key, value] : json.items()) {
-    if (value.is_boolean()) values[key] = value.get<bool>();
-    else if (value.is_number()) values[key] = value.get<double>();
-    else if (value.is_string()) values[key] = value.get<std::string>();
+    if (value.is_boolean())
+      values[key] = value.get<bool>();
+    else if (value.is_number())
+      values[key] = value.get<double>();
+    else if (value.is_string())
+      values[key] = value.get<std::string>();
     // Nested objects, arrays and nulls are no settings: the getters answer their defaults.
   }
   return values;

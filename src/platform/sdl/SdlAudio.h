@@ -17,7 +17,8 @@ class Mixer;
 
 class SdlAudio final : public Audio {
  public:
-  enum class Clips { Now, Later };
+  enum class Clips { Now,
+                     Later };
   // Clips::Later opens the device with no clips yet: voices wait silently until MakeClips (a
   // page shows its first frame before spending the time the synthesis takes).
   static std::unique_ptr<SdlAudio> Open(Clips clips = Clips::Now);

@@ -259,7 +259,7 @@ bool Window::Impl::MouseMotion(const SDL_MouseMotionEvent& e, Vector2 scale, Win
 }
 
 void Window::Impl::Finger(const SDL_TouchFingerEvent& e, Vector2 size, WindowEvent& w) {
-  w.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::FingerDown
+  w.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::FingerDown
            : e.type == SDL_FINGERUP ? WindowEvent::Type::FingerUp
                                     : WindowEvent::Type::FingerMove;
   w.fingerId = static_cast<int64_t>(e.fingerId);

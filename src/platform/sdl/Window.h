@@ -34,8 +34,21 @@ struct WindowOptions {
 
 struct WindowEvent {
   enum class Type {
-    Quit, Resized, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, KeyDown, KeyUp,
-    FocusGained, FocusLost, Minimized, Restored, PadAxis,
+    Quit,
+    Resized,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    KeyDown,
+    KeyUp,
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    PadAxis,
   };
   Type type = Type::Quit;
   // Window pixels, y down (mouse and finger events); the new size for Resized.

@@ -23,7 +23,9 @@ namespace td {
 
 namespace sqlite {
 
-enum class Fault { None, Unreadable, Unwritable };
+enum class Fault { None,
+                   Unreadable,
+                   Unwritable };
 
 // The longest path SQLite's file system layer takes, with room for its "-journal" beside it;
 // nothing when `file` is within it.
@@ -38,7 +40,7 @@ class SqliteStore::Database {
     std::unique_ptr<Database> db;  // set only when fault is None
     sqlite::Fault fault = sqlite::Fault::None;
     std::string reason;
-    Rows rows;  // also filled for a file that can be read but not written
+    Rows rows;                         // also filled for a file that can be read but not written
     std::vector<std::string> dropped;  // rows that were no text key with a 32-bit value
   };
 

@@ -11,9 +11,9 @@
 namespace td {
 
 namespace fs = std::filesystem;
-using sqlite::Fault;
 using sqlite::CompanionsPresent;
 using sqlite::CopyAside;
+using sqlite::Fault;
 using sqlite::Join;
 using sqlite::MoveAside;
 using sqlite::Present;

@@ -92,7 +92,7 @@ class SqliteStore final : public SettingsStore {
     int32_t value = 0;
     int32_t committed = 0;  // the value in the database, valid while onDisk
     bool onDisk = false;
-    bool pending = false;   // listed in pending_
+    bool pending = false;  // listed in pending_
   };
   // Transparent, so that a lookup by string_view builds no std::string: several keys are
   // written every frame with the value they already hold.
@@ -123,13 +123,12 @@ class SqliteStore final : public SettingsStore {
   static constexpr std::chrono::seconds kSyncEvery{2};
 
  private:
-
   Map values_;
   // Map nodes never move, and the game never deletes a key, so these stay valid.
   std::vector<Map::value_type*> pending_;
   std::unique_ptr<Database> db_;
   CommitStats stats_;
-  bool saveFailing_ = false;  // warn once per run of failed commits, not every frame
+  bool saveFailing_ = false;    // warn once per run of failed commits, not every frame
   std::filesystem::path file_;  // the save to open again while it cannot be written
   std::chrono::steady_clock::time_point nextAttach_;
   std::unordered_set<std::string, KeyHash, std::equal_to<>> syncAtOnce_;

@@ -49,7 +49,7 @@ void ExpectSameOrderAsTheDesktop(uint32_t seed, int keys) {
 
 TEST(Heap, PopsEqualElementsInTheOrderTheDesktopLibraryDid) {
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    ExpectSameOrderAsTheDesktop<std::greater<Item>>(seed, 3);   // many ties
+    ExpectSameOrderAsTheDesktop<std::greater<Item>>(seed, 3);  // many ties
     ExpectSameOrderAsTheDesktop<std::greater<Item>>(seed, 1000);
     ExpectSameOrderAsTheDesktop<std::less<Item>>(seed, 2);
   }

@@ -124,11 +124,7 @@ TEST(Trig, SpecialValuesFollowTheUsualRules) {
   struct Case {
     float y, x, expected;
   };
-  const Case atan2[] = {{0.0f, 1.0f, 0.0f},      {-0.0f, 1.0f, -0.0f},     {0.0f, -1.0f, pi},
-                        {-0.0f, -1.0f, -pi},     {0.0f, -0.0f, pi},        {-0.0f, 0.0f, -0.0f},
-                        {1.0f, 0.0f, halfPi},    {-1.0f, -0.0f, -halfPi},  {1.0f, inf, 0.0f},
-                        {1.0f, -inf, pi},        {inf, 1.0f, halfPi},      {-inf, -inf, -2.3561945f},
-                        {inf, inf, 0.785398185f}};
+  const Case atan2[] = {{0.0f, 1.0f, 0.0f}, {-0.0f, 1.0f, -0.0f}, {0.0f, -1.0f, pi}, {-0.0f, -1.0f, -pi}, {0.0f, -0.0f, pi}, {-0.0f, 0.0f, -0.0f}, {1.0f, 0.0f, halfPi}, {-1.0f, -0.0f, -halfPi}, {1.0f, inf, 0.0f}, {1.0f, -inf, pi}, {inf, 1.0f, halfPi}, {-inf, -inf, -2.3561945f}, {inf, inf, 0.785398185f}};
   for (const Case& c : atan2) {
     const float got = math::Atan2(c.y, c.x);
     EXPECT_EQ(got, c.expected) << "atan2(" << c.y << ", " << c.x << ")";

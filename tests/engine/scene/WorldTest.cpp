@@ -88,8 +88,8 @@ TEST(Creation, CloneStartRunsAfterTheInstantiatingCodeReturnsAndBeforeItsFirstUp
   spawner.log = log;
   RunFrames(world, 2);
 
-  const Log expected = {"clone:Awake",    "spawner:instantiated", "spawner:returns", "written:Start",
-                        "written:LateUpdate", "written:Update",   "written:LateUpdate"};
+  const Log expected = {"clone:Awake", "spawner:instantiated", "spawner:returns", "written:Start",
+                        "written:LateUpdate", "written:Update", "written:LateUpdate"};
   EXPECT_EQ(*log, expected);
   EXPECT_EQ(Count(*log, "clone:Update"), 0) << "the template itself never runs";
 }

@@ -33,8 +33,12 @@ TEST(WriteJson, ObjectsKeepTheOrderMembersWereFirstSet) {
 }
 
 TEST(WriteJson, BytesThatAreNotUtf8) {
-  const JsonValue bad = JsonValue::String("a\xff" "b");
-  EXPECT_EQ(WriteJson(bad, JsonBadUtf8::Replace), "\"a\xEF\xBF\xBD" "b\"");
+  const JsonValue bad = JsonValue::String(
+      "a\xff"
+      "b");
+  EXPECT_EQ(WriteJson(bad, JsonBadUtf8::Replace),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
   EXPECT_THROW(WriteJson(bad), std::exception);
 }
 

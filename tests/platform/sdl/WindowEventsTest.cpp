@@ -85,10 +85,21 @@ TEST(WindowEvents, KeysControllersFocusAndMinimisingReachTheGameAsItsOwnEvents) 
     Key key;
   };
   const std::vector<Seen> expected = {
-      {T::KeyDown, Key::Left},      {T::KeyUp, Key::Left},    {T::KeyDown, Key::D},       {T::KeyDown, Key::Enter},
-      {T::KeyDown, Key::F11},       {T::KeyDown, Key::F11},   {T::KeyDown, Key::PadStart}, {T::KeyDown, Key::PadA},
-      {T::KeyUp, Key::PadRight},    {T::PadAxis, Key::F},     {T::PadAxis, Key::F},       {T::FocusLost, Key::F},
-      {T::Minimized, Key::F},       {T::Restored, Key::F},    {T::FocusGained, Key::F},
+      {T::KeyDown, Key::Left},
+      {T::KeyUp, Key::Left},
+      {T::KeyDown, Key::D},
+      {T::KeyDown, Key::Enter},
+      {T::KeyDown, Key::F11},
+      {T::KeyDown, Key::F11},
+      {T::KeyDown, Key::PadStart},
+      {T::KeyDown, Key::PadA},
+      {T::KeyUp, Key::PadRight},
+      {T::PadAxis, Key::F},
+      {T::PadAxis, Key::F},
+      {T::FocusLost, Key::F},
+      {T::Minimized, Key::F},
+      {T::Restored, Key::F},
+      {T::FocusGained, Key::F},
   };
   std::vector<WindowEvent> events;
   for (const WindowEvent& ev : window->PollEvents())

@@ -395,7 +395,8 @@ TEST_F(SqliteStoreTest, AFullDiskKeepsProgressInMemoryAndSavesItWhenSpaceReturns
   {
     std::ofstream filler(data / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), block.size()) && filler.flush()) {}
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
   }
   testing::internal::CaptureStderr();
   for (int i = 0; i < 200; ++i) store->Write("Key" + std::to_string(i), i);  // more pages than are left

@@ -25,8 +25,10 @@ inline int ShortestDigits(T value, char* digits, int& exponent) {
   for (int precision = 1; precision <= kMax; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
     T back;
-    if constexpr (std::is_same_v<T, float>) back = std::strtof(text, nullptr);
-    else back = std::strtod(text, nullptr);
+    if constexpr (std::is_same_v<T, float>)
+      back = std::strtof(text, nullptr);
+    else
+      back = std::strtod(text, nullptr);
     if (back == value || precision == kMax) {
       int n = 0;
       const char* p = text;
@@ -143,8 +145,10 @@ inline std::from_chars_result FromChars(const char* first, const char* last, T& 
   errno = 0;
   char* end = nullptr;
   T parsed;
-  if constexpr (std::is_same_v<T, float>) parsed = std::strtof(buffer, &end);
-  else parsed = std::strtod(buffer, &end);
+  if constexpr (std::is_same_v<T, float>)
+    parsed = std::strtof(buffer, &end);
+  else
+    parsed = std::strtod(buffer, &end);
   if (end != buffer + n) return {first, std::errc::invalid_argument};
   if (errno == ERANGE && (std::isinf(parsed) || parsed == 0)) return {p, std::errc::result_out_of_range};
   value = parsed;
