@@ -56,14 +56,8 @@ target_compile_definitions(troopdash_web_core PUBLIC TROOPDASH_SOURCE_DIR="${CMA
 target_include_directories(troopdash_web_core SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/gles)
 target_compile_options(troopdash_web_core PRIVATE -include GLES3/gl3.h)
 # The renderer's shaders, embedded as on the desktop.
-file(GLOB SHADER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gl/shaders/*.glsl)
-set(SHADER_HEADER ${CMAKE_BINARY_DIR}/generated/platform/gl/Shaders.h)
-add_custom_command(OUTPUT ${SHADER_HEADER}
-                   COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/src/platform/gl/shaders
-                           -DOUTPUT=${SHADER_HEADER} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-                   DEPENDS ${SHADER_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake VERBATIM)
-target_sources(troopdash_web_core PRIVATE ${SHADER_HEADER})
-target_include_directories(troopdash_web_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
+include(${CMAKE_SOURCE_DIR}/cmake/Shaders.cmake)
+troopdash_embed_shaders(troopdash_web_core)
 # SDL's own main wrapper is off (SDL2_DISABLE_SDL2MAIN): main is ours.
 target_compile_definitions(troopdash_web_core PUBLIC SDL_MAIN_HANDLED)
 
