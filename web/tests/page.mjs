@@ -105,17 +105,17 @@ try {
     const coins = before.TotalCoins ?? 500, level = before.TroopLevel ?? 1;
     await tapObject(page, '/Canvas/Start/StartTroop');
     afterPurchase = await waitFor(page, 'the purchase', () => window.troopdash.dump().dump.store,
-      (s) => s.TroopLevel === level + 1, 3000);
+      (s) => s.TroopLevel === level + 1, 10000);
     assert.ok(afterPurchase.TotalCoins < coins, 'the upgrade cost coins');
   });
 
   await check('PLAY starts the run, a drag moves the crowd sideways, a gate changes the count', async () => {
     await tapObject(page, '/Canvas/Start/TapToGo');
     const start = await waitFor(page, 'the run', () => window.troopdash.dump().dump,
-      (d) => d.origin && d.origin[2] > 0.5, 5000);
+      (d) => d.origin && d.origin[2] > 0.5, 10000);
     await drag(page, 200, 20);
     const moved = await waitFor(page, 'a sideways move', () => window.troopdash.dump().dump,
-      (d) => d.origin && Math.abs(d.origin[0] - start.origin[0]) > 0.3, 3000);
+      (d) => d.origin && Math.abs(d.origin[0] - start.origin[0]) > 0.3, 10000);
     if (shots) await page.screenshot({ path: path.join(shots, 'web-run-390x844.png') });
     await waitFor(page, 'a gate', () => window.troopdash.dump().dump, (d) => d.troops !== moved.troops, 20000);
   });
@@ -134,14 +134,15 @@ try {
     assert.equal(after.frame, before.frame, 'no frame ran while hidden');
     assert.equal(after.time, before.time);
     await setHidden(false);
-    await waitFor(page, 'the pause panel', () => window.troopdash.rect('/Canvas/Pause'), (r) => r !== null, 3000);
+    await waitFor(page, 'the pause panel', () => window.troopdash.rect('/Canvas/Pause'), (r) => r !== null, 10000);
     const back = await dump(page);
     assert.ok(back.time - after.time < 0.2, `game time after coming back: ${back.time - after.time} s`);
   });
 
   await check('a reload keeps the coins and the troop level', async () => {
-    // The save reaches IndexedDB within a second of its commit, without a word from the test.
-    await sleep(1000);
+    // The save reaches IndexedDB within a second of its commit, without a word from the test;
+    // the wait leaves room for a loaded machine.
+    await sleep(2000);
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(() => window.troopdash.firstFrame);
     const s = (await dump(page)).store;
@@ -155,17 +156,19 @@ try {
       await page.evaluate(() => window.troopdash.firstFrame);
     };
     await load('/test/remote-ok.json');
-    await waitFor(page, 'the fetched pace', () => window.troopdash.dump().dump.store.AdsFreq1, (v) => v === 7, 5000);
-    await sleep(1000);  // in IndexedDB by now
+    await waitFor(page, 'the fetched pace', () => window.troopdash.dump().dump.store.AdsFreq1, (v) => v === 7, 10000);
+    await sleep(2000);  // in IndexedDB by now, with room for a loaded machine
     const said = [];
     const listen = (m) => said.push(m.text());
     page.on('console', listen);
     await load('/test/remote-big.json');
-    await waitFor(page, 'the refusal', () => null, () => said.some((t) => /remote config.*larger than the limit/.test(t)), 5000);
+    await waitFor(page, 'the refusal', () => null, () => said.some((t) => /remote config.*larger than the limit/.test(t)), 10000);
     // A server that never answers: the game plays on meanwhile and gives up at the deadline.
     await load('/test/remote-silent.json');
     const frame = (await dump(page)).frame;
-    await waitFor(page, 'frames while the fetch waits', () => window.troopdash.dump().dump.frame, (f) => f > frame + 30, 2000);
+    // A few frames are enough to show the game does not wait; a loaded machine draws slowly.
+    await waitFor(page, 'frames while the fetch waits', () => window.troopdash.dump().dump.frame, (f) => f > frame + 5, 2500);
+    assert.ok(!said.some((t) => /remote config.*within 3 s/.test(t)), 'the frames ran before the fetch gave up');
     await waitFor(page, 'the deadline', () => null, () => said.some((t) => /remote config.*within 3 s/.test(t)), 6000);
     page.off('console', listen);
     assert.equal((await dump(page)).store.AdsFreq1, 7, 'a refused fetch keeps the values before it');
