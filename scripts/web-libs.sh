@@ -99,7 +99,7 @@ fi
 
 # --- the key -----------------------------------------------------------------------------------
 manifest=$(
-  emcc --version | head -1
+  emcc --version | sed -n 1p  # read whole: a pipe closed early makes emcc print a traceback
   for s in "${sources[@]}"; do
     d=$(dsc_of "$s"); [ -n "$d" ] || die "apt finds no source package $s"
     echo "$d"
