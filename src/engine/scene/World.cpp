@@ -124,12 +124,21 @@ void World::DontDestroyOnLoad(GameObject& object) { object.transform_.root().own
 
 // ---- components and activation ----
 
+World::ClassRecord& World::RecordOf(const Component& component) {
+  auto [it, fresh] = classes_.try_emplace(&typeid(component));
+  if (fresh)
+    if (auto list = tracked_.find(std::type_index(typeid(component))); list != tracked_.end()) it->second.tracked = &list->second;
+  return it->second;
+}
+
+// A component of a class known to keep the empty Update (or LateUpdate) does not join that
+// pass's list: it would only run the empty call once and leave it.
 void World::Attached(Component& component) {
   components_.push_back(&component);
-  if (!tracked_.empty())
-    if (auto it = tracked_.find(std::type_index(typeid(component))); it != tracked_.end()) it->second.push_back(&component);
-  updating_.push_back(&component);
-  lateUpdating_.push_back(&component);
+  const ClassRecord& record = RecordOf(component);
+  if (record.tracked) record.tracked->push_back(&component);
+  if (!record.noUpdate) updating_.push_back(&component);
+  if (!record.noLateUpdate) lateUpdating_.push_back(&component);
   if (!component.owner_->activeInHierarchy_) return;  // Awake waits for the first activation
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(&component);
@@ -287,9 +296,12 @@ void World::Release(GameObject& object) {
 
 const std::vector<Component*>& World::TrackedList(std::type_index type) const {
   auto [it, fresh] = tracked_.try_emplace(type);
-  if (fresh)
+  if (fresh) {
     for (Component* c : components_)
       if (std::type_index(typeid(*c)) == type) it->second.push_back(c);
+    for (auto& [info, record] : classes_)
+      if (std::type_index(*info) == type) record.tracked = &it->second;
+  }
   return it->second;
 }
 
@@ -428,7 +440,9 @@ void World::RunFixedSteps() {
 // taken first: a component added during the pass waits for the next frame. A component whose
 // class has no such call says so the first time (the base call sets its flag) and leaves the
 // list after the pass.
-void World::RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none) {
+// Its class is noted too (`known`), so that the class's later components never join the list.
+void World::RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none,
+                    bool ClassRecord::*known) {
   const size_t count = list.size();
   bool empty = false;
   for (size_t i = 0; i < count; ++i) {
@@ -437,12 +451,24 @@ void World::RunPass(std::vector<Component*>& list, void (Component::*call)(), bo
     (c->*call)();
     empty |= c->*none;
   }
-  if (empty) list.erase(std::remove_if(list.begin(), list.end(), [none](const Component* c) { return c->*none; }), list.end());
+  if (!empty) return;
+  const std::type_info* lastClass = nullptr;
+  auto leaves = [&](const Component* c) {
+    if (!(c->*none)) return false;
+    if (const std::type_info* info = &typeid(*c); info != lastClass) {
+      lastClass = info;
+      RecordOf(*c).*known = true;
+    }
+    return true;
+  };
+  list.erase(std::remove_if(list.begin(), list.end(), leaves), list.end());
 }
 
-void World::RunUpdates() { RunPass(updating_, &Component::Update, &Component::noUpdate_); }
+void World::RunUpdates() { RunPass(updating_, &Component::Update, &Component::noUpdate_, &ClassRecord::noUpdate); }
 
-void World::RunLateUpdates() { RunPass(lateUpdating_, &Component::LateUpdate, &Component::noLateUpdate_); }
+void World::RunLateUpdates() {
+  RunPass(lateUpdating_, &Component::LateUpdate, &Component::noLateUpdate_, &ClassRecord::noLateUpdate);
+}
 
 bool World::gameHeld() const {
   return std::any_of(systems_.begin(), systems_.end(), [](const FrameSystem* s) { return s->HoldsGame(); });

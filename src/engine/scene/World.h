@@ -124,17 +124,19 @@ class World {
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   // Components of a class on active objects (or on all live objects), in creation order.
+  // A shared instance's first caller may scan a gate's thousands of members: a Behaviour class
+  // is told by its kind, without a cast (as GameObject::GetComponent does).
   template <class T>
   T* FindComponent(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy())) return t;
+      if (T* t = GameObject::As<T>(*c); t && (includeInactive || c->gameObject().activeInHierarchy())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> found;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+      if (T* t = GameObject::As<T>(*c); t && (includeInactive || c->gameObject().activeInHierarchy()))
         found.push_back(t);
     return found;
   }
@@ -217,6 +219,15 @@ class World {
     std::string name;
     SceneBuilder builder;
   };
+  // What the world knows of a component's exact class: its World::Tracked list, if one is kept,
+  // and whether the class keeps the empty Update (or LateUpdate), which one of its components
+  // said by running it. Found by the address of the class's type_info, without hashing its name:
+  // a gate attaches tens of thousands of components in one frame.
+  struct ClassRecord {
+    std::vector<Component*>* tracked = nullptr;
+    bool noUpdate = false;
+    bool noLateUpdate = false;
+  };
 
   GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
   GameObject& CloneTree(const GameObject& original, GameObject* parent,
@@ -236,9 +247,11 @@ class World {
   void RunFixedSteps();
   void RunUpdates();
   void RunLateUpdates();
-  void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none);
+  void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*none,
+               bool ClassRecord::*known);
   GameObject* FindDepthFirst(const std::function<bool(const GameObject&)>& match) const;
   const std::vector<Component*>& TrackedList(std::type_index type) const;
+  ClassRecord& RecordOf(const Component& component);
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
@@ -253,6 +266,9 @@ class World {
   std::vector<Component*> pendingStart_;
   // World::Tracked's lists by exact class; a cache of components_, hence mutable.
   mutable std::unordered_map<std::type_index, std::vector<Component*>> tracked_;
+  // By type_info address; one class may have more than one such address (across shared
+  // libraries), which only costs it a second record.
+  mutable std::unordered_map<const std::type_info*, ClassRecord> classes_;
   std::vector<Component*> pendingAwake_;
   int batchDepth_ = 0;
   std::vector<ObjectId> destroyQueue_;

@@ -166,6 +166,30 @@ TEST(FrameOrder, InactiveObjectsAndDisabledComponentsAreNotUpdated) {
   EXPECT_EQ(Count(*log, "child:Update"), 1);
 }
 
+// Classes that keep the empty Update are left out of the pass once one of their components has
+// shown it; a class derived from one of them with an Update of its own is another class.
+struct Quiet : Behaviour<Quiet> {
+  TD_COMPONENT(Quiet)
+};
+struct Loud : Quiet {
+  TD_COMPONENT(Loud)
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+TEST(FrameOrder, ADerivedClassWithItsOwnUpdateRunsBesideABaseThatKeepsTheEmptyOne) {
+  World world;
+  world.Create("early").AddComponent<Quiet>();
+  RunFrames(world, 2);
+  Loud& loud = world.Create("loud").AddComponent<Loud>();
+  world.Create("late").AddComponent<Quiet>();
+  RunFrames(world, 3);
+  EXPECT_EQ(loud.updates, 3);
+  EXPECT_EQ(world.FindComponent<Quiet>(), world.Find("/early")->GetComponent<Quiet>());
+  EXPECT_EQ(world.FindComponents<Quiet>().size(), 3u) << "a Loud is a Quiet to a lookup";
+  EXPECT_EQ(world.FindComponent<Loud>(), &loud);
+}
+
 TEST(FrameOrder, AwakeWaitsForTheFirstActivation) {
   World world;
   auto log = std::make_shared<Log>();
