@@ -160,7 +160,10 @@ void CrowdSteering::PlacePending() {
   FreeSpotSearch search = SearchAround(largest);
   Vector3 anchor, previous;
   bool grouped = false;
-  PolyRef hint = 0;
+  // Polygons that may hold the next agent's point (NearestFrom makes sure): the one the agent
+  // before was placed on, and the one under the point it was cloned at (for a group cloned along
+  // a line, the placed spots lie elsewhere).
+  PolyRef hint = 0, wantedHint = 0;
   for (uint32_t i : pending_) {
     const Vector3 wanted = WorldPosition(agent_[i]->transform());
     const float r = std::max(0.01f, agent_[i]->radius);
@@ -170,8 +173,9 @@ void CrowdSteering::PlacePending() {
     previous = wanted;
     PolyRef ref = 0;
     Vector3 hit;
-    const bool near = surface_->NearestFrom(hint, wanted, ref, hit) ||
+    const bool near = surface_->NearestFrom(hint, wanted, ref, hit) || surface_->NearestFrom(wantedHint, wanted, ref, hit) ||
                       surface_->Nearest(wanted, kPlacementReach, NavSurface::kPlacementHeight, ref, hit);
+    if (near) wantedHint = ref;
     if (!grouped) {
       if (!near) {
         SetState(i, kOffMesh);

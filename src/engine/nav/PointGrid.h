@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace td::nav {
@@ -106,38 +105,75 @@ class PointGrid {
   std::vector<uint32_t> start_, entries_, cellOf_, fill_;
 };
 
-// Discs (x, z, radius) added one at a time, found again by position.
+// Discs (x, z, radius) added one at a time, found again by position. A gate hands out
+// thousands of spots in one frame and asks about nine cells for each candidate: the cells are
+// an open-addressed table of lists threaded through one array of discs, so adding and asking
+// allocate nothing but the two arrays' growth.
 class PointHash {
  public:
   explicit PointHash(float cell) : cell_(cell) {}
-  void Clear() { cells_.clear(); }
-  void Add(float x, float z, float radius) { cells_[Key(Cell(x), Cell(z))].push_back({x, z, radius}); }
+  void Clear() {
+    buckets_.clear();
+    discs_.clear();
+    used_ = 0;
+  }
+  void Add(float x, float z, float radius) {
+    if (2 * (used_ + 1) > buckets_.size()) Grow();
+    Bucket& b = buckets_[Slot(Key(Cell(x), Cell(z)))];
+    if (b.head < 0) {
+      b.key = Key(Cell(x), Cell(z));
+      ++used_;
+    }
+    discs_.push_back({x, z, radius, b.head});
+    b.head = static_cast<int32_t>(discs_.size() - 1);
+  }
   // True when a disc of `radius` at (x, z) would come closer than the two radii to one added.
   // Radii are at most half a cell, so the eight cells around cover every candidate.
   bool Overlaps(float x, float z, float radius) const {
+    if (used_ == 0) return false;
     const int64_t gx = Cell(x), gz = Cell(z);
     for (int64_t cz = gz - 1; cz <= gz + 1; ++cz)
-      for (int64_t cx = gx - 1; cx <= gx + 1; ++cx) {
-        const auto it = cells_.find(Key(cx, cz));
-        if (it == cells_.end()) continue;
-        for (const Disc& d : it->second) {
+      for (int64_t cx = gx - 1; cx <= gx + 1; ++cx)
+        for (int32_t k = buckets_[Slot(Key(cx, cz))].head; k >= 0; k = discs_[static_cast<size_t>(k)].next) {
+          const Disc& d = discs_[static_cast<size_t>(k)];
           const float dx = d.x - x, dz = d.z - z, reach = d.radius + radius;
           if (dx * dx + dz * dz < reach * reach) return true;
         }
-      }
     return false;
   }
 
  private:
   struct Disc {
     float x, z, radius;
+    int32_t next;  // the disc added before it in its cell; -1: none
+  };
+  struct Bucket {
+    uint64_t key = 0;
+    int32_t head = -1;  // the cell's last disc; -1: an empty bucket
   };
   int64_t Cell(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
   static uint64_t Key(int64_t x, int64_t z) {
     return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xffffffffu);
   }
+  // The bucket of `key`, or the empty one where it would go (at most half the buckets are
+  // used, so the probe ends).
+  size_t Slot(uint64_t key) const {
+    const size_t mask = buckets_.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (buckets_[i].head >= 0 && buckets_[i].key != key) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<Bucket> old(std::max<size_t>(64, 2 * buckets_.size()));
+    old.swap(buckets_);
+    for (const Bucket& b : old)
+      if (b.head >= 0) buckets_[Slot(b.key)] = b;
+  }
+
   float cell_;
-  std::unordered_map<uint64_t, std::vector<Disc>> cells_;
+  std::vector<Bucket> buckets_;  // a power of two of them, or none before the first disc
+  std::vector<Disc> discs_;
+  size_t used_ = 0;
 };
 
 }  // namespace td::nav

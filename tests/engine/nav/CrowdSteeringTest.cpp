@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -245,6 +246,33 @@ TEST(FreeSpotSearch, SpotsStayOnTheSurfaceClearOfAgentsAndOfEachOtherUntilItIsFu
     for (size_t j = i + 1; j < spots.size(); ++j)
       EXPECT_GE(std::hypot(spots[i].x - spots[j].x, spots[i].z - spots[j].z), 0.5f);
   }
+}
+
+// The taken spots' table answers as a comparison with every disc would, across cells on both
+// sides of zero, cells crowded with discs and the table's growth past its first size.
+TEST(PointHash, AnswersAsAComparisonWithEveryDisc) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-30, 30), radius(0.05f, 0.5f);
+  nav::PointHash hash(1.0f);
+  std::vector<std::array<float, 3>> discs;
+  auto overlapsAny = [&](float x, float z, float r) {
+    return std::any_of(discs.begin(), discs.end(), [&](const auto& d) {
+      const float dx = d[0] - x, dz = d[1] - z, reach = d[2] + r;
+      return dx * dx + dz * dz < reach * reach;
+    });
+  };
+  int hits = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const float x = across(random), z = round % 3 == 0 ? 0.3f * across(random) / 30 : across(random), r = radius(random);
+    const bool expected = overlapsAny(x, z, r);
+    ASSERT_EQ(hash.Overlaps(x, z, r), expected) << "after " << discs.size() << " discs, at " << x << ", " << z;
+    hits += expected;
+    hash.Add(x, z, r);
+    discs.push_back({x, z, r});
+  }
+  EXPECT_GT(hits, 300) << "the case of a disc in the way is exercised";
+  hash.Clear();
+  EXPECT_FALSE(hash.Overlaps(discs[0][0], discs[0][1], 0.5f));
 }
 
 }  // namespace
