@@ -31,6 +31,7 @@ void CrowdSteering::SetSurface(const NavSurface* surface) {
 
 void CrowdSteering::Move(float dt) {
   frame_.parent = nullptr;
+  agentsCarryAgents_ = false;
   if (!surface_) return;  // pending agents wait for a surface
   if (pendingCount_ > 0) PlacePending();
   if (dt <= 0) return;
@@ -39,6 +40,7 @@ void CrowdSteering::Move(float dt) {
   separation_.KeepApart(vx_.data(), vz_.data(), dt);
   separation_.CorrectOverlaps(surface_, poly_.data());
   ConstrainAll(dt);
+  WriteBackAll();
 }
 
 // ---- agents and their placement ----
@@ -47,6 +49,7 @@ void CrowdSteering::AddAgent(NavMeshAgent& a) {
   if (a.slot_.value >= 0) return;
   a.slot_.value = static_cast<int>(agent_.size());
   agent_.push_back(&a);
+  transform_.push_back(&a.transform());
   body_.push_back(a.GetComponent<Rigidbody>());
   px_.push_back(0);
   py_.push_back(0);
@@ -73,6 +76,7 @@ void CrowdSteering::RemoveAgent(NavMeshAgent& a) {
     v.pop_back();
   };
   drop(agent_);
+  drop(transform_);
   drop(body_);
   drop(px_);
   drop(py_);
@@ -233,11 +237,14 @@ void CrowdSteering::CarryAndSeek(float dt) {
   sz_.resize(n);
   rad_.resize(n);
   resting_.resize(n);
+  turnX_.resize(n);
+  turnZ_.resize(n);
+  written_.assign(n, kUnwritten);
   maxRadius_ = 0.05f;
   maxStep_ = 0;
   for (size_t i = 0; i < n; ++i) {
     NavMeshAgent& a = *agent_[i];
-    Vector3 start = WorldPosition(a.transform());
+    Vector3 start = WorldPosition(*transform_[i]);
     if (state_[i] != kOnMesh) {
       if (!Place(i, start)) continue;  // still far from the surface: physics keeps it
       start = {px_[i], py_[i], pz_[i]};
@@ -280,7 +287,7 @@ void CrowdSteering::CarryAndSeek(float dt) {
   }
 }
 
-// 5. Surface constraint and write-back, for every agent that moved or was pushed.
+// 5. Surface constraint, for every agent that moved or was pushed: the arrays only.
 void CrowdSteering::ConstrainAll(float dt) {
   const uint32_t m = separation_.size();
   for (uint32_t e = 0; e < m; ++e) {
@@ -312,7 +319,6 @@ void CrowdSteering::Constrain(uint32_t i, float dt) {
     }
     y = surface_->HeightAt(poly_[i], x, z, py_[i]);
   }
-  NavMeshAgent& a = *agent_[i];
   // Keep only the part of the steering velocity the agent really achieved: a blocked agent has
   // to speed up again instead of pressing into its neighbours, and a push by a neighbour never
   // turns into speed of its own.
@@ -323,28 +329,50 @@ void CrowdSteering::Constrain(uint32_t i, float dt) {
     vx_[i] *= keep;
     vz_[i] *= keep;
   }
-  a.velocity_ = {vx_[i], 0, vz_[i]};
-  const float mx = x - px_[i], mz = z - pz_[i];
-  Transform& t = a.transform();
-  const Transform* parent = t.parent();
-  const ParentFrame* f = parent ? &FrameOf(*parent) : nullptr;
-  t.SetLocalPosition(f ? f->toLocal.MultiplyPoint({x, y, z}) : Vector3{x, y, z});
   // Face the way the agent goes over the ground (carry included), once it really goes; a turn
   // of less than about a degree since the last one is not worth a new rotation.
+  const float mx = x - px_[i], mz = z - pz_[i];
   const float m2 = mx * mx + mz * mz;
+  written_[i] = kMoved;
   if (m2 > 0.25f * dt * dt) {
     const float length = std::sqrt(m2), ux = mx / length, uz = mz / length;
     if (ux * facingX_[i] + uz * facingZ_[i] < kFacingCosine) {
       facingX_[i] = ux;
       facingZ_[i] = uz;
-      const Quaternion facing = Quaternion::LookRotation({mx, 0, mz});
-      t.SetLocalRotation(f ? (f->inverseRotation * facing).normalized() : facing);
+      turnX_[i] = mx;
+      turnZ_[i] = mz;
+      written_[i] = kTurned;
     }
   }
-  if (frame_.parent == &t) frame_.parent = nullptr;  // an agent carrying agents has just moved
   px_[i] = x;
   py_[i] = y;
   pz_[i] = z;
+  // An agent carrying agents places its riders by where it stands: written at once, so that
+  // those constrained after it are placed from where it went.
+  if (agentsCarryAgents_) WriteBack(i);
+}
+
+// 6. The write-back: every agent the step moved, in one pass over the arrays in the agents'
+//    order, into its transform (relative to the parent that carried it) and its velocity.
+void CrowdSteering::WriteBackAll() {
+  if (agentsCarryAgents_) return;  // written as they went
+  for (uint32_t i : active_)
+    if (written_[i] != kUnwritten) WriteBack(i);
+}
+
+void CrowdSteering::WriteBack(uint32_t i) {
+  agent_[i]->velocity_ = {vx_[i], 0, vz_[i]};
+  Transform& t = *transform_[i];
+  const Transform* parent = t.parent();
+  const ParentFrame* f = parent ? &FrameOf(*parent) : nullptr;
+  const Vector3 at{px_[i], py_[i], pz_[i]};
+  t.SetLocalPosition(f ? f->toLocal.MultiplyPoint(at) : at);
+  if (written_[i] == kTurned) {
+    const Quaternion facing = Quaternion::LookRotation({turnX_[i], 0, turnZ_[i]});
+    t.SetLocalRotation(f ? (f->inverseRotation * facing).normalized() : facing);
+  }
+  written_[i] = kUnwritten;
+  if (frame_.parent == &t) frame_.parent = nullptr;  // an agent carrying agents has just moved
 }
 
 const CrowdSteering::ParentFrame& CrowdSteering::FrameOf(const Transform& parent) {
@@ -353,8 +381,19 @@ const CrowdSteering::ParentFrame& CrowdSteering::FrameOf(const Transform& parent
     frame_.toWorld = parent.localToWorldMatrix();
     frame_.toLocal = frame_.toWorld.inverseAffine();
     frame_.inverseRotation = parent.rotation().inverse();
+    if (!agentsCarryAgents_) agentsCarryAgents_ = CarriedByAgent(parent);
   }
   return frame_;
+}
+
+// True when an agent of this steering stands anywhere above `parent` in its chain (the parent
+// included): moving that agent moves what `parent` carries.
+bool CrowdSteering::CarriedByAgent(const Transform& parent) const {
+  for (const Transform* at = &parent; at; at = at->parent()) {
+    const NavMeshAgent* agent = at->gameObject().GetComponent<NavMeshAgent>();
+    if (agent && agent->slot_.value >= 0) return true;
+  }
+  return false;
 }
 
 Vector3 CrowdSteering::WorldPosition(const Transform& t) {

@@ -10,7 +10,9 @@
 //  4. overlap correction: up to three passes over the close pairs that push overlapping agents
 //     apart, stopping after a pass that parted nobody (2 to 4: CrowdSeparation);
 //  5. the walkable-surface constraint (inside the agent's polygon: the top's height; outside
-//     it: the library's move along the surface) and the write-back into the transform.
+//     it: the library's move along the surface), into the arrays;
+//  6. the write-back: one pass over the agents that moved, into their transforms and
+//     velocities. Stages 2 to 5 read and write no transform, only the arrays.
 // Placement: agents enabled since the last frame are pending (their bodies stay out of the
 // physics world, also while there is no surface yet) and are placed together before the agents
 // move, each on the nearest walkable point within kPlacementReach, or on the nearest free spot
@@ -75,14 +77,18 @@ class CrowdSteering {
   void CarryAndSeek(float dt);
   void ConstrainAll(float dt);
   void Constrain(uint32_t i, float dt);
+  void WriteBackAll();
+  void WriteBack(uint32_t i);
 
   const ParentFrame& FrameOf(const Transform& parent);
+  bool CarriedByAgent(const Transform& parent) const;
   Vector3 WorldPosition(const Transform& t);
 
   const NavSurface* surface_ = nullptr;
 
   // ---- agents, in flat arrays ----
   std::vector<NavMeshAgent*> agent_;
+  std::vector<Transform*> transform_;  // the agent's own: it lives as long as the agent
   // The agent's own rigid body, if any: it dies with the agent's object, so it never dangles.
   std::vector<Rigidbody*> body_;
   std::vector<float> px_, py_, pz_;       // last written world position (on the surface)
@@ -96,6 +102,16 @@ class CrowdSteering {
   std::vector<uint32_t> active_, pending_;
   std::vector<float> cx_, cz_, sx_, sz_, rad_;
   std::vector<uint8_t> resting_;
+  // What the write-back owes each agent: its position, or its position and a new facing
+  // toward (turnX, turnZ).
+  enum Written : uint8_t { kUnwritten,
+                           kMoved,
+                           kTurned };
+  std::vector<uint8_t> written_;
+  std::vector<float> turnX_, turnZ_;
+  // Some agent stands above another in its chain this frame: the write-back goes as the
+  // constraint does, so that a rider is placed from where its carrier went (rare).
+  bool agentsCarryAgents_ = false;
   float maxRadius_ = 0, maxStep_ = 0;
   CrowdSeparation separation_;
   ParentFrame frame_;

@@ -151,6 +151,31 @@ TEST(CrowdSteering, AgentsDrivenIntoTheWallsStayOnTheSurfaceAndSlideAlongThem) {
   EXPECT_LT(agents[2]->transform().position().z, 0.01f);
 }
 
+// The step writes the transforms after every agent has moved; an agent riding another is
+// written from where its carrier went when the carrier, behind it, moves first (the rider
+// joined first), so it is not carried a second time by its carrier's step.
+TEST(CrowdSteering, AnAgentRidingAnAgentThatMovedFirstGoesAtItsOwnSpeedOverTheGround) {
+  FlatRoad s;
+  GameObject& carrierObject = s.world.Create("Carrier");
+  carrierObject.transform().SetPosition({0, 0, 10});
+  GameObject& riderObject = s.world.Create("Rider", &carrierObject);
+  riderObject.transform().SetPosition({0, 0, 13});
+  NavMeshAgent& rider = riderObject.AddComponent<NavMeshAgent>();
+  rider.speed = 2;
+  rider.SetDestination({0, 0, 55});
+  NavMeshAgent& carrier = carrierObject.AddComponent<NavMeshAgent>();
+  carrier.speed = 3;
+  carrier.SetDestination({0, 0, 50});
+  s.Frames(10);  // both up to speed
+  for (int frame = 0; frame < 60; ++frame) {
+    const float carrierZ = carrier.transform().position().z, riderZ = rider.transform().position().z;
+    s.Frames(1);
+    ASSERT_GT(carrier.transform().position().z - carrierZ, 2.5f * kFrame) << "the carrier stalled at frame " << frame;
+    ASSERT_LE(rider.transform().position().z - riderZ, 2 * kFrame + 1e-4f) << "carried twice at frame " << frame;
+  }
+  EXPECT_GT(rider.transform().position().z, 13 + 2 * (70 * kFrame - 0.1f));
+}
+
 TEST(CrowdSteering, AgentsClonedOnOneSpotAreSetSideBySideAndAGatheredCrowdKeepsItsDistance) {
   FlatRoad s;
   std::vector<NavMeshAgent*> agents;
