@@ -19,6 +19,13 @@ constexpr int kMaxCellsPerCollider = 64;
 
 int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
 
+// Whether CellOf(v) is `k`, without the floor: v / kCell is exact but where v is subnormal, and
+// there a negative v gives -0, cell 0; such a v is left to CellOf.
+bool InCell(float v, int64_t k) {
+  const float lo = kCell * static_cast<float>(k), hi = kCell * static_cast<float>(k + 1);
+  return v >= lo && v < hi && (k != -1 || v < -1e-30f);
+}
+
 uint64_t CellKey(int64_t x, int64_t z) {
   return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xffffffffu);
 }
@@ -63,6 +70,7 @@ void SortByKey(std::vector<ContactGrid::Pair>& pairs, std::vector<ContactGrid::P
 void ContactGrid::Add(Collider& c) {
   Record rec;
   rec.collider = &c;
+  rec.transform = &c.transform();
   rec.id = nextId_++;
   records_.push_back(std::move(rec));
   Contact contact;
@@ -101,10 +109,13 @@ void ContactGrid::List(uint32_t slot) {
     (c.listedAsTrigger ? bigTriggers_ : bigOthers_).push_back(slot);
     return;
   }
+  const bool keep = (c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1) <= kKeptCells;
+  c.keptCells = 0;
   for (int64_t x = c.x0; x <= c.x1; ++x)
     for (int64_t z = c.z0; z <= c.z1; ++z) {
       Cell& cell = grid_[CellKey(x, z)];
       (c.listedAsTrigger ? cell.triggers : cell.others).push_back(slot);
+      if (keep) c.cells[c.keptCells++] = &cell;
     }
 }
 
@@ -122,19 +133,30 @@ void ContactGrid::Unlist(uint32_t slot) {
     drop(c.listedAsTrigger ? bigTriggers_ : bigOthers_);
     return;
   }
+  int k = 0;
   for (int64_t x = c.x0; x <= c.x1; ++x)
     for (int64_t z = c.z0; z <= c.z1; ++z) {
-      auto it = grid_.find(CellKey(x, z));
-      if (it == grid_.end()) continue;
-      drop(c.listedAsTrigger ? it->second.triggers : it->second.others);
-      if (it->second.triggers.empty() && it->second.others.empty()) grid_.erase(it);
+      Cell* cell = k < c.keptCells ? c.cells[k++] : nullptr;
+      if (!cell) {
+        auto it = grid_.find(CellKey(x, z));
+        if (it == grid_.end()) continue;
+        cell = &it->second;
+      }
+      drop(c.listedAsTrigger ? cell->triggers : cell->others);
+      if (cell->triggers.empty() && cell->others.empty()) grid_.erase(CellKey(x, z));
     }
+  c.keptCells = 0;
 }
 
 // Moves a collider whose world shape changed to the cells it covers now.
 void ContactGrid::Relist(uint32_t slot) {
   Record& c = records_[slot];
   const Contact& contact = contacts_[slot];
+  const overlap::WorldShape& w = contact.world;
+  // Most moves stay within the cells the collider covers.
+  if (c.inGrid && !c.big && contact.trigger == c.listedAsTrigger && InCell(w.min.x, c.x0) && InCell(w.max.x, c.x1) &&
+      InCell(w.min.z, c.z0) && InCell(w.max.z, c.z1))
+    return;
   const int64_t x0 = CellOf(contact.world.min.x), x1 = CellOf(contact.world.max.x);
   const int64_t z0 = CellOf(contact.world.min.z), z1 = CellOf(contact.world.max.z);
   const bool big = (x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerCollider;
@@ -179,7 +201,7 @@ void ContactGrid::UpdateShapes() {
   for (uint32_t slot = 0; slot < records_.size(); ++slot) {
     Record& c = records_[slot];
     Contact& contact = contacts_[slot];
-    const Transform& t = c.collider->transform();
+    const Transform& t = *c.transform;
     const ColliderShape local = ColliderShape::Of(*c.collider);
     const bool waiting = contact.body && contact.body->awaitingPlacement();
     if (!c.relinked && waiting == contact.waiting && local == c.shape && c.pose.Same(t)) continue;
@@ -201,30 +223,38 @@ void ContactGrid::UpdateShapes() {
   }
 }
 
-// Tests the moved collider at `slot` against every collider it may touch. A pair of two moved
-// colliders is tested from the one with the lower slot only.
+// Tests the moved collider at `slot` against every collider it may touch.
 void ContactGrid::TestAround(uint32_t slot) {
   const Record& c = records_[slot];
-  auto consider = [&](uint32_t other) {
-    if (other == slot || (other < slot && contacts_[other].movedStep == step_)) return;
-    TestPair(slot, other);
-  };
   if (c.big) {
-    for (uint32_t other = 0; other < records_.size(); ++other) consider(other);
+    for (uint32_t other = 0; other < records_.size(); ++other) Consider(slot, other);
     return;
   }
-  for (int64_t x = c.x0; x <= c.x1; ++x)
-    for (int64_t z = c.z0; z <= c.z1; ++z) {
-      const auto it = grid_.find(CellKey(x, z));
-      if (it == grid_.end()) continue;
-      for (uint32_t other : it->second.triggers) consider(other);
-      if (contacts_[slot].trigger)
-        for (uint32_t other : it->second.others) consider(other);
-    }
+  if (c.keptCells > 0) {
+    for (int k = 0; k < c.keptCells; ++k) TestCell(slot, *c.cells[k]);
+  } else {
+    for (int64_t x = c.x0; x <= c.x1; ++x)
+      for (int64_t z = c.z0; z <= c.z1; ++z) {
+        const auto it = grid_.find(CellKey(x, z));
+        if (it != grid_.end()) TestCell(slot, it->second);
+      }
+  }
   // The road's long slabs are big: a collider that is no trigger looks at the big triggers only.
-  for (uint32_t other : bigTriggers_) consider(other);
+  for (uint32_t other : bigTriggers_) Consider(slot, other);
   if (contacts_[slot].trigger)
-    for (uint32_t other : bigOthers_) consider(other);
+    for (uint32_t other : bigOthers_) Consider(slot, other);
+}
+
+void ContactGrid::TestCell(uint32_t slot, const Cell& cell) {
+  for (uint32_t other : cell.triggers) Consider(slot, other);
+  if (contacts_[slot].trigger)
+    for (uint32_t other : cell.others) Consider(slot, other);
+}
+
+// A pair of two moved colliders is tested from the one with the lower slot only.
+void ContactGrid::Consider(uint32_t slot, uint32_t other) {
+  if (other == slot || (other < slot && contacts_[other].movedStep == step_)) return;
+  TestPair(slot, other);
 }
 
 bool ContactGrid::Unmoved(const Collider* c) const {

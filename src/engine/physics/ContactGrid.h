@@ -46,8 +46,17 @@ class ContactGrid {
   int overlapping() const { return static_cast<int>(previous_.size()); }
 
  private:
+  // Per cell the triggers and the other colliders over it, by slot.
+  struct Cell {
+    std::vector<uint32_t> triggers, others;
+  };
+  // A collider over few cells keeps them at hand: the grid's cells stay where they are while
+  // anything is listed in them, so the pass looks them up only when the collider changes cells.
+  static constexpr int kKeptCells = 4;
   struct Record {
     Collider* collider = nullptr;
+    // The collider's object's transform: it lives as long as the collider.
+    const Transform* transform = nullptr;
     uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
     // What the world shape was computed from.
     PoseChain pose;
@@ -56,6 +65,8 @@ class ContactGrid {
     // Its place in the grid: the cells it covers, or the list of big colliders.
     bool inGrid = false, big = false, listedAsTrigger = false;
     int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+    int keptCells = 0;  // how many of `cells` hold its cells (none when it covers more)
+    Cell* cells[kKeptCells] = {};
   };
   // What the pass reads of every collider it passes, by slot beside the records: a few cache
   // lines where the whole record is many.
@@ -67,11 +78,6 @@ class ContactGrid {
     bool trigger = false;
     bool waiting = false;  // its body waits to be placed by its navigation agent
   };
-  // Per cell the triggers and the other colliders over it, by slot.
-  struct Cell {
-    std::vector<uint32_t> triggers, others;
-  };
-
   static bool MayPair(const Contact& p, const Contact& q);
   void TestPair(uint32_t i, uint32_t j);
   void List(uint32_t slot);
@@ -79,6 +85,8 @@ class ContactGrid {
   void Relist(uint32_t slot);
   void UpdateShapes();
   void TestAround(uint32_t slot);
+  void TestCell(uint32_t slot, const Cell& cell);
+  void Consider(uint32_t slot, uint32_t other);
   bool Unmoved(const Collider* c) const;
 
   std::vector<Record> records_;
