@@ -27,6 +27,7 @@ class Animator : public Behaviour<Animator> {
         v = value;
         return;
       }
+    if (flags_.empty()) flags_.reserve(4);  // a figure's few flags in one allocation
     flags_.emplace_back(std::string(name), value);
   }
   bool GetBool(std::string_view name) const {

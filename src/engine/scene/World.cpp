@@ -19,8 +19,9 @@ Component* ComponentOf(GameObject* object, int32_t index) {
 }
 void RemapForClone(const World* world, ObjectId& id) {
   if (!world || !world->cloneMap_ || !ResolveObject(world, id)) return;
-  auto it = world->cloneMap_->find(id.index);
-  if (it != world->cloneMap_->end()) id = it->second;
+  const auto& map = *world->cloneMap_;
+  auto it = std::lower_bound(map.begin(), map.end(), id.index, [](const auto& entry, uint32_t index) { return entry.first < index; });
+  if (it != map.end() && it->first == id.index) id = it->second;
 }
 World* WorldOf(GameObject& object) { return &object.world(); }
 ObjectId IdOf(const GameObject& object) { return object.id(); }
@@ -68,8 +69,7 @@ GameObject& World::Create(std::string name, GameObject* parent) {
 
 GameObject& World::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
 
-GameObject& World::CloneTree(const GameObject& original, GameObject* parent,
-                             std::unordered_map<uint32_t, ObjectId>& map) {
+GameObject& World::CloneTree(const GameObject& original, GameObject* parent, CloneMap& map) {
   GameObject& clone = NewObject(original.name_, parent, false);
   clone.tag_ = original.tag_;
   clone.activeSelf_ = original.activeSelf_;
@@ -78,12 +78,13 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent,
   clone.transform_.localRotation_ = original.transform_.localRotation_;
   clone.transform_.localScale_ = original.transform_.localScale_;
   ++clone.transform_.version_;
-  map[original.id_.index] = clone.id_;
+  map.emplace_back(original.id_.index, clone.id_);
   for (const Transform* child : original.transform_.children_) CloneTree(child->gameObject(), &clone, map);
   return clone;
 }
 
 void World::CopyComponents(const GameObject& original, GameObject& clone) {
+  clone.components_.reserve(original.components_.size());
   for (const auto& component : original.components_) clone.Attach(component->Clone());
   for (size_t i = 0; i < original.transform_.children_.size(); ++i)
     CopyComponents(original.transform_.children_[i]->gameObject(),
@@ -95,10 +96,11 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
   BeginBatch();
   // The map of the clone in progress; a gate makes thousands of clones in a row, so the last
   // one's buckets are used again (a clone made while another is being copied gets its own).
-  std::unordered_map<uint32_t, ObjectId> own;
-  std::unordered_map<uint32_t, ObjectId>& map = cloneMap_ ? own : cloneScratch_;
+  CloneMap own;
+  CloneMap& map = cloneMap_ ? own : cloneScratch_;
   map.clear();
   GameObject& clone = CloneTree(original, nullptr, map);
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   clone.transform_.localPosition_ = position;
   clone.transform_.localRotation_ = rotation;
   clone.transform_.localScale_ = original.transform_.lossyScale();
@@ -126,8 +128,10 @@ void World::DontDestroyOnLoad(GameObject& object) { object.transform_.root().own
 
 World::ClassRecord& World::RecordOf(const Component& component) {
   auto [it, fresh] = classes_.try_emplace(&typeid(component));
-  if (fresh)
+  if (fresh) {
+    it->second.kind = component.behaviourKind();
     if (auto list = tracked_.find(std::type_index(typeid(component))); list != tracked_.end()) it->second.tracked = &list->second;
+  }
   return it->second;
 }
 
@@ -135,7 +139,8 @@ World::ClassRecord& World::RecordOf(const Component& component) {
 // pass's list: it would only run the empty call once and leave it.
 void World::Attached(Component& component) {
   components_.push_back(&component);
-  const ClassRecord& record = RecordOf(component);
+  ClassRecord& record = RecordOf(component);
+  ++record.live;
   if (record.tracked) record.tracked->push_back(&component);
   if (!record.noUpdate) updating_.push_back(&component);
   if (!record.noLateUpdate) lateUpdating_.push_back(&component);
@@ -242,7 +247,11 @@ void World::FlushDestroyed() {
       if (GameObject* object = detail::ResolveObject(this, id)) DestroyNow(*object);
   }
   auto dying = [](const Component* c) { return c->dying_; };
-  components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  auto leaving = [this](const Component* c) {
+    if (c->dying_) --RecordOf(*c).live;
+    return c->dying_;
+  };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), leaving), components_.end());
   updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dying), updating_.end());
   lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), dying), lateUpdating_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());

@@ -34,8 +34,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -128,6 +130,7 @@ class World {
   // is told by its kind, without a cast (as GameObject::GetComponent does).
   template <class T>
   T* FindComponent(bool includeInactive = false) const {
+    if (!MayHold<T>()) return nullptr;
     for (Component* c : components_)
       if (T* t = GameObject::As<T>(*c); t && (includeInactive || c->gameObject().activeInHierarchy())) return t;
     return nullptr;
@@ -135,6 +138,7 @@ class World {
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> found;
+    if (!MayHold<T>()) return found;
     for (Component* c : components_)
       if (T* t = GameObject::As<T>(*c); t && (includeInactive || c->gameObject().activeInHierarchy()))
         found.push_back(t);
@@ -225,13 +229,28 @@ class World {
   // a gate attaches tens of thousands of components in one frame.
   struct ClassRecord {
     std::vector<Component*>* tracked = nullptr;
+    const void* kind = nullptr;  // Component::behaviourKind
+    size_t live = 0;             // live components of the class
     bool noUpdate = false;
     bool noLateUpdate = false;
   };
+  // False when no live component can be a T: a lookup need not scan them all (the gate's first
+  // vibration looks for a shared instance that does not exist yet among 70 000 components).
+  template <class T>
+  bool MayHold() const {
+    if constexpr (std::is_base_of_v<Behaviour<T>, T>) {
+      for (const auto& [info, record] : classes_)
+        if (record.kind == Behaviour<T>::Kind() && record.live > 0) return true;
+      return false;
+    } else {
+      return true;
+    }
+  }
 
   GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
-  GameObject& CloneTree(const GameObject& original, GameObject* parent,
-                        std::unordered_map<uint32_t, ObjectId>& map);
+  // Template object index -> clone id, sorted by index once the clone's objects exist.
+  using CloneMap = std::vector<std::pair<uint32_t, ObjectId>>;
+  GameObject& CloneTree(const GameObject& original, GameObject* parent, CloneMap& map);
   void CopyComponents(const GameObject& original, GameObject& clone);
   void Attached(Component& component);
   void AwakeComponent(Component& component);
@@ -288,8 +307,8 @@ class World {
   std::unordered_map<std::type_index, void*> services_;
   std::unordered_map<std::type_index, Ref<Component>> sharedInstances_;
   // While cloning: template object index -> clone id, for Ref remapping.
-  const std::unordered_map<uint32_t, ObjectId>* cloneMap_ = nullptr;
-  std::unordered_map<uint32_t, ObjectId> cloneScratch_;
+  const CloneMap* cloneMap_ = nullptr;
+  CloneMap cloneScratch_;
 };
 
 }  // namespace td

@@ -182,9 +182,15 @@ struct BulletPhysics::Impl {
     solver.reset();
   }
 
-  // The colliders under an object whose body came or went find their body again.
+  // The colliders under an object whose body came or went find their body again. Every member
+  // a gate adds comes through here: its components are read in place, and a Behaviour (never a
+  // collider: a Collider is a Component of its own) is passed over without a cast.
   void Relink(GameObject& object) {
-    for (Collider* c : object.GetComponents<Collider>()) {
+    for (int k = 0; k < object.componentCount(); ++k) {
+      Component& component = object.componentAt(k);
+      if (component.behaviourKind()) continue;
+      auto* c = dynamic_cast<Collider*>(&component);
+      if (!c) continue;
       const int slot = c->slot_.value;
       if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != c) continue;
       contacts.Relink(static_cast<uint32_t>(slot));

@@ -188,6 +188,15 @@ TEST(FrameOrder, ADerivedClassWithItsOwnUpdateRunsBesideABaseThatKeepsTheEmptyOn
   EXPECT_EQ(world.FindComponent<Quiet>(), world.Find("/early")->GetComponent<Quiet>());
   EXPECT_EQ(world.FindComponents<Quiet>().size(), 3u) << "a Loud is a Quiet to a lookup";
   EXPECT_EQ(world.FindComponent<Loud>(), &loud);
+  for (const char* name : {"/early", "/loud"}) world.Destroy(*world.Find(name));
+  EXPECT_EQ(world.FindComponents<Quiet>().size(), 3u) << "found until the frame's end";
+  RunFrames(world, 1);
+  EXPECT_EQ(world.FindComponent<Quiet>(), world.Find("/late")->GetComponent<Quiet>());
+  world.Destroy(*world.Find("/late"));
+  RunFrames(world, 1);
+  EXPECT_EQ(world.FindComponent<Quiet>(), nullptr);
+  Quiet& again = world.Create("again").AddComponent<Quiet>();
+  EXPECT_EQ(world.FindComponent<Quiet>(), &again);
 }
 
 TEST(FrameOrder, AwakeWaitsForTheFirstActivation) {
