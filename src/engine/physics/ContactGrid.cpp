@@ -240,13 +240,18 @@ void ContactGrid::TestAround(uint32_t slot) {
       }
   }
   // The road's long slabs are big: a collider that is no trigger looks at the big triggers only.
-  for (uint32_t other : bigTriggers_) Consider(slot, other);
+  // Every moved member passes the few big triggers, mostly far from them: their bounds first.
+  const overlap::WorldShape& world = contacts_[slot].world;
+  for (uint32_t other : bigTriggers_)
+    if (overlap::BoundsOverlap(world, contacts_[other].world)) Consider(slot, other);
   if (contacts_[slot].trigger)
     for (uint32_t other : bigOthers_) Consider(slot, other);
 }
 
 void ContactGrid::TestCell(uint32_t slot, const Cell& cell) {
-  for (uint32_t other : cell.triggers) Consider(slot, other);
+  const overlap::WorldShape& world = contacts_[slot].world;
+  for (uint32_t other : cell.triggers)
+    if (overlap::BoundsOverlap(world, contacts_[other].world)) Consider(slot, other);
   if (contacts_[slot].trigger)
     for (uint32_t other : cell.others) Consider(slot, other);
 }
