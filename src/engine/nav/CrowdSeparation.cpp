@@ -113,26 +113,37 @@ void CrowdSeparation::KeepApart(float* vx, float* vz, float dt) {
 //    pass had already settled; a pass that parted nobody leaves nothing for the next. Every
 //    close pair is looked at once a pass, but for two resting agents: they were parted when
 //    they came to rest. The grid is that of the start positions, so every pass looks at the
-//    same pairs in the same order: the first one notes them for the others.
+//    same pairs in the same order: the first one notes them for the others. A later pass
+//    passes over a pair neither of whose agents moved since it was last looked at: it was
+//    apart then and is now (of tens of thousands of pairs, a few hundred are parted).
 void CrowdSeparation::CorrectOverlaps(const NavSurface* surface, const PolyRef* poly) {
   surface_ = surface;
   poly_ = poly;
   const uint32_t m = static_cast<uint32_t>(gi_.size());
   closePairs_.clear();
+  movedAt_.assign(m, 0);
   int parted = 0;
   for (uint32_t e = 0; e < m; ++e) {
     int seen = 0;
     grid_.ForLaterNearPlaces(e, [&](uint32_t f) {
       if (!gRest_[e] || !gRest_[f]) {
+        now_ = static_cast<uint32_t>(closePairs_.size());
         closePairs_.push_back({e, f});
         parted += Correct(e, f);
       }
       return ++seen < kMaxNeighbours;
     });
   }
+  const uint32_t n = static_cast<uint32_t>(closePairs_.size());
   for (int pass = 1; pass < kCorrectionPasses && parted > 0; ++pass) {
     parted = 0;
-    for (const ClosePair& p : closePairs_) parted += Correct(p.e, p.f);
+    const uint32_t passStart = static_cast<uint32_t>(pass) * n;
+    for (uint32_t j = 0; j < n; ++j) {
+      const ClosePair& p = closePairs_[j];
+      if (std::max(movedAt_[p.e], movedAt_[p.f]) <= passStart - n + j) continue;  // unmoved since the pass before
+      now_ = passStart + j;
+      parted += Correct(p.e, p.f);
+    }
   }
 }
 
@@ -191,6 +202,7 @@ void CrowdSeparation::Part(uint32_t e, uint32_t f, float dx, float dz, float d2,
   gcz_[e] += ez;
   gcx_[f] += fx;
   gcz_[f] += fz;
+  movedAt_[e] = movedAt_[f] = now_ + 1;
 }
 
 // When the agent at grid place e pushed by (pushX, pushZ) would go beyond a wall, keeps only

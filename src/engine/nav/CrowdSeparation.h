@@ -63,6 +63,10 @@ class CrowdSeparation {
   std::vector<uint8_t> gRest_;
   // The pairs of places the overlap correction looks at, in its order.
   std::vector<ClosePair> closePairs_;
+  // By place: one past when it was last pushed, counting the pairs looked at over every pass
+  // (pass x pairs + pair); `now_` is the pair being looked at.
+  std::vector<uint32_t> movedAt_;
+  uint32_t now_ = 0;
   // The walls of the pass in progress.
   const NavSurface* surface_ = nullptr;
   const PolyRef* poly_ = nullptr;
