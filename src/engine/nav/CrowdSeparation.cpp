@@ -55,28 +55,31 @@ void CrowdSeparation::KeepApart(float* vx, float* vz, float dt) {
     float allowed;  // units per second the agent may close in on it
   };
   Neighbour near[kMaxNeighbours];
-  uint32_t close[kMaxNeighbours];
+  // The offsets of the places within reach, as the scan found them.
+  float closeX[kMaxNeighbours], closeZ[kMaxNeighbours], closeD2[kMaxNeighbours], closeReach[kMaxNeighbours];
   const uint32_t m = static_cast<uint32_t>(gi_.size());
   const float reachMargin = reachMargin_;
   for (uint32_t e = 0; e < m; ++e) {
     if (gRest_[e]) continue;
     const uint32_t i = gi_[e];
+    const float x = gx_[e], z = gz_[e], r = gr_[e];
     // The places within reach first, without a branch on each (which way it goes is anybody's
     // guess), then their figures.
     int seen = 0, count = 0;
-    grid_.ForNearPlaces(gx_[e], gz_[e], [&](uint32_t f) {
+    grid_.ForNearPlaces(x, z, [&](uint32_t f) {
       if (f == e) return true;
-      const float nx = gx_[f] - gx_[e], nz = gz_[f] - gz_[e];
-      const float d2 = nx * nx + nz * nz, reach = gr_[e] + gr_[f];
-      close[count] = f;
+      const float nx = gx_[f] - x, nz = gz_[f] - z;
+      const float d2 = nx * nx + nz * nz, reach = r + gr_[f];
+      closeX[count] = nx;
+      closeZ[count] = nz;
+      closeD2[count] = d2;
+      closeReach[count] = reach;
       count += (d2 < (reach + reachMargin) * (reach + reachMargin)) & (d2 > 1e-10f);
       return ++seen < kMaxNeighbours;
     });
     for (int k = 0; k < count; ++k) {
-      const uint32_t f = close[k];
-      const float nx = gx_[f] - gx_[e], nz = gz_[f] - gz_[e];
-      const float d = std::sqrt(nx * nx + nz * nz), reach = gr_[e] + gr_[f];
-      near[k] = {nx / d, nz / d, std::max(0.0f, d - reach) * 0.5f / dt};
+      const float d = std::sqrt(closeD2[k]);
+      near[k] = {closeX[k] / d, closeZ[k] / d, std::max(0.0f, d - closeReach[k]) * 0.5f / dt};
     }
     for (int k = 0; k < count; ++k) {
       const float toward = vx[i] * near[k].nx + vz[i] * near[k].nz;
