@@ -89,6 +89,7 @@ struct BulletPhysics::Impl {
   // Kept small: a gate adds thousands of members at once, none of them scenery.
   struct ColliderRec {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's object's, as long as the collider lives
     const Transform* parentSeen = nullptr;
     std::unique_ptr<Scenery> scenery;
   };
@@ -130,7 +131,8 @@ struct BulletPhysics::Impl {
     c.slot_.value = static_cast<int>(colliders.size());
     ColliderRec rec;
     rec.collider = &c;
-    rec.parentSeen = c.transform().parent();
+    rec.transform = &c.transform();
+    rec.parentSeen = rec.transform->parent();
     colliders.push_back(std::move(rec));
     contacts.Add(c);
   }
@@ -313,7 +315,7 @@ struct BulletPhysics::Impl {
   void RefreshBodyLinks() {
     for (size_t slot = 0; slot < colliders.size(); ++slot) {
       ColliderRec& c = colliders[slot];
-      const Transform* parent = c.collider->transform().parent();
+      const Transform* parent = c.transform->parent();
       if (parent == c.parentSeen) continue;
       c.parentSeen = parent;
       contacts.Relink(static_cast<uint32_t>(slot));
@@ -323,7 +325,8 @@ struct BulletPhysics::Impl {
   void SyncScenery() {
     for (size_t slot = 0; slot < colliders.size(); ++slot) {
       ColliderRec& c = colliders[slot];
-      const bool scenery = !c.collider->isTrigger() && contacts.body(static_cast<uint32_t>(slot)) == nullptr;
+      // The body first: a member's collider is no scenery, and the collider itself need not be read.
+      const bool scenery = contacts.body(static_cast<uint32_t>(slot)) == nullptr && !c.collider->isTrigger();
       if (!scenery) {
         if (c.scenery) {
           bullet.removeCollisionObject(c.scenery->object.get());
