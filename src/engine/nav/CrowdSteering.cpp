@@ -60,6 +60,7 @@ void CrowdSteering::AddAgent(NavMeshAgent& a) {
   facingZ_.push_back(0);
   poly_.push_back(0);
   state_.push_back(kOffMesh);
+  bodyLate_.push_back(0);
   a.velocity_ = {};
   // Placed with the others enabled in this frame, before the agents move; until then it owns
   // the position (its body does not fall).
@@ -87,6 +88,7 @@ void CrowdSteering::RemoveAgent(NavMeshAgent& a) {
   drop(facingZ_);
   drop(poly_);
   drop(state_);
+  drop(bodyLate_);
   if (i != last) agent_[i]->slot_.value = slot;
   a.slot_.value = -1;
 }
@@ -100,10 +102,21 @@ void CrowdSteering::SetState(size_t i, State s) {
   if (!on) agent_[i]->velocity_ = {};
   // A pending agent keeps its body out of the physics world too: it is only waiting for a
   // surface, and an agent far from the surface is told apart from it only once there is one.
-  if (Rigidbody* b = BodyOf(i)) {
+  Rigidbody* b = BodyOf(i);
+  if (b) {
     b->SetDrivenByAgent(s != kOffMesh);
     b->SetAwaitingPlacement(s == kPending);
   }
+  bodyLate_[i] = b == nullptr;
+}
+
+// A body added after the agent was placed is driven by it from now on. Only such an agent
+// looks: nothing but the agent's own states changes whether its body is driven.
+void CrowdSteering::DriveLateBody(size_t i) {
+  Rigidbody* b = BodyOf(i);
+  if (!b) return;
+  if (!b->drivenByAgent()) b->SetDrivenByAgent(true);
+  bodyLate_[i] = 0;
 }
 
 // Looked up again while missing: a body may be added after the agent.
@@ -251,8 +264,8 @@ void CrowdSteering::CarryAndSeek(float dt) {
     } else if (std::fabs(start.x - px_[i]) + std::fabs(start.z - pz_[i]) > kTeleportDistance) {
       if (!Place(i, start)) continue;
       start = {px_[i], py_[i], pz_[i]};
-    } else if (Rigidbody* b = BodyOf(i); b && !b->drivenByAgent()) {
-      b->SetDrivenByAgent(true);  // a body added after the agent was placed
+    } else if (bodyLate_[i]) {
+      DriveLateBody(i);
     }
     sx_[i] = start.x;
     sz_[i] = start.z;

@@ -68,6 +68,7 @@ class CrowdSteering {
   // ---- placement ----
   void SetState(size_t i, State s);
   Rigidbody* BodyOf(size_t i);
+  void DriveLateBody(size_t i);
   void PlaceAt(size_t i, Vector3 at, PolyRef ref);
   bool Place(size_t i, Vector3 from);
   void PlacePending();
@@ -96,6 +97,8 @@ class CrowdSteering {
   std::vector<float> facingX_, facingZ_;  // the way it was last turned to face (unit, across the ground)
   std::vector<PolyRef> poly_;
   std::vector<uint8_t> state_;  // State
+  // No body was there when its state was last set: one added since is not driven yet.
+  std::vector<uint8_t> bodyLate_;
   size_t pendingCount_ = 0;
 
   // ---- per-frame scratch ----

@@ -149,6 +149,22 @@ TEST(NavMeshAgent, EnablingPlacesItOnTheNearestWalkablePointAlsoOnRoadAddedLater
   EXPECT_NEAR(waiting.transform().position().y, 0.1f, 1e-4);
 }
 
+// The agent owns the position of a body added to it while it stands on the mesh, as of one it
+// had from the start.
+TEST(NavMeshAgent, ABodyAddedToAnAgentOnTheMeshIsDrivenByItAndDoesNotFall) {
+  NavRoad s;
+  NavMeshAgent& agent = s.Agent({0, 0, 10});
+  agent.SetDestination({0, 0, 30});
+  s.Frames(10);
+  ASSERT_TRUE(agent.isOnNavMesh());
+  Rigidbody& body = agent.gameObject().AddComponent<Rigidbody>();
+  s.Frames(60);
+  EXPECT_TRUE(body.drivenByAgent());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_NEAR(agent.transform().position().y, 0, 0.05f);
+  EXPECT_GT(agent.transform().position().z, 13);
+}
+
 TEST(NavMeshAgent, AnAgentEnabledAboveAGapStaysOffTheMeshAndDoesNotMove) {
   NavRoad s;
   NavMeshAgent& agent = s.Agent({0, 0, 43});
