@@ -86,6 +86,7 @@ class GameObject {
   friend class World;
   friend class Transform;
   friend class Component;
+  friend class RoutineScheduler;
 
   // The component as a T, or null. Lookups run thousands of times a frame (a gate's members
   // are found by their components): a Behaviour class is told by its kind, without a cast.
@@ -111,6 +112,9 @@ class GameObject {
   bool isTemplate_ = false;
   bool destroyed_ = false;
   bool survivesLoads_ = false;
+  // Routines owned by the object's components that have not ended: a destroyed object without
+  // any (a gate's members) ends none, and the scheduler need not look through its list.
+  uint32_t routinesOwned_ = 0;
 };
 
 template <class T>

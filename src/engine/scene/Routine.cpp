@@ -27,6 +27,7 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
     return;
   }
   entries_.push_back(Entry{handle, &owner, object.id(), nextSerial_++});
+  ++object.routinesOwned_;
   Resume(std::prev(entries_.end()));
 }
 
@@ -48,7 +49,15 @@ void RoutineScheduler::Resume(Iterator it) {
 void RoutineScheduler::Finish(Iterator it) {
   if (it->handle) it->handle.destroy();
   it->handle = {};
-  it->ended = true;
+  MarkEnded(*it);
+}
+
+// The owner is alive here: a routine ends at the latest when its object is destroyed, before
+// the object is freed.
+void RoutineScheduler::MarkEnded(Entry& e) {
+  if (e.ended) return;
+  e.ended = true;
+  --e.owner->gameObject().routinesOwned_;
 }
 
 bool RoutineScheduler::Due(const Entry& e, WaitKind kind) const {
@@ -82,26 +91,25 @@ void RoutineScheduler::ResumeTimed() { ResumeDue(WaitKind::Seconds, WaitKind::Ne
 
 void RoutineScheduler::ResumeEndOfFrame() { ResumeDue(WaitKind::EndOfFrame, WaitKind::EndOfFrame); }
 
-namespace {
-void End(RoutineScheduler::Handle& handle, bool running, bool& ended) {
-  ended = true;
+void RoutineScheduler::End(Entry& e) {
+  MarkEnded(e);
   // A routine that ends its own object finishes its current step first; Resume destroys it.
-  if (!running && handle) {
-    handle.destroy();
-    handle = {};
+  if (!e.running && e.handle) {
+    e.handle.destroy();
+    e.handle = {};
   }
 }
-}  // namespace
 
 void RoutineScheduler::EndRoutinesOf(const GameObject& object) {
+  if (object.routinesOwned_ == 0) return;
   for (Entry& e : entries_)
-    if (!e.ended && e.ownerId == object.id()) End(e.handle, e.running, e.ended);
+    if (!e.ended && e.ownerId == object.id()) End(e);
 }
 
 void RoutineScheduler::EndRoutinesOfInactive() {
   for (Entry& e : entries_) {
     if (e.ended) continue;
-    if (!e.owner->gameObject().activeInHierarchy()) End(e.handle, e.running, e.ended);
+    if (!e.owner->gameObject().activeInHierarchy()) End(e);
   }
 }
 

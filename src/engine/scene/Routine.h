@@ -123,6 +123,9 @@ class RoutineScheduler {
  private:
   void Resume(Iterator it);
   void Finish(Iterator it);
+  // Ended once: its owner's object owns one routine fewer.
+  static void MarkEnded(Entry& e);
+  static void End(Entry& e);
   bool Due(const Entry& e, WaitKind kind) const;
   void ResumeDue(WaitKind a, WaitKind b);
 

@@ -147,6 +147,22 @@ TEST_F(Routines, RoutinesEndWhenTheirObjectIsDestroyedOrDeactivated) {
   }
 }
 
+// The destruction finds the routines an object still owns whatever ended before: one that ran
+// to its end, one ended by a deactivation, one that ended its own object's activity.
+TEST_F(Routines, ADestroyedObjectEndsTheRoutinesItStillOwnsAfterOthersHaveEnded) {
+  waiter->StartRoutine(waiter->WaitThenMark(0.05f));
+  waiter->StartRoutine(waiter->EveryEndOfFrame());
+  RunFrames(world, 10);
+  object->SetActive(false);
+  object->SetActive(true);
+  waiter->StartRoutine(waiter->EveryNextFrame());
+  RunFrames(world, 2);
+  EXPECT_EQ(world.routines().count(), 1u);
+  world.Destroy(*object);
+  RunFrames(world, 2);  // ended at the frame's end, cleared by the next pass
+  EXPECT_EQ(world.routines().count(), 0u) << "no routine outlives its object";
+}
+
 TEST_F(Routines, ARoutineThatDeactivatesItsOwnObjectFinishesItsStepAndEnds) {
   struct SelfEnding : Behaviour<SelfEnding> {
     TD_COMPONENT(SelfEnding)
