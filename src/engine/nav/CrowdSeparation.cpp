@@ -13,6 +13,9 @@ namespace {
 // cells are kGridMargin (units) wider than two radii so that a pair that closes in within one
 // frame is still found in neighbouring cells.
 constexpr float kGridMargin = 0.2f;
+// A later overlap pass asks whether a pair's agents moved only while the pairs outnumber those
+// parted in the pass before by more than this.
+constexpr uint32_t kFewMovedFactor = 32;
 // Overlapping agents are parted this much beyond touching (a factor of the two radii).
 constexpr float kPartSlack = 1.05f;
 
@@ -139,11 +142,14 @@ void CrowdSeparation::CorrectOverlaps(const NavSurface* surface, const PolyRef* 
   }
   const uint32_t n = static_cast<uint32_t>(closePairs_.size());
   for (int pass = 1; pass < kCorrectionPasses && parted > 0; ++pass) {
+    // Where many were parted (a fight) most pairs have a moved agent: asking first costs more
+    // than it saves.
+    const bool fewMoved = static_cast<uint32_t>(parted) * kFewMovedFactor < n;
     parted = 0;
     const uint32_t passStart = static_cast<uint32_t>(pass) * n;
     for (uint32_t j = 0; j < n; ++j) {
       const ClosePair& p = closePairs_[j];
-      if (std::max(movedAt_[p.e], movedAt_[p.f]) <= passStart - n + j) continue;  // unmoved since the pass before
+      if (fewMoved && std::max(movedAt_[p.e], movedAt_[p.f]) <= passStart - n + j) continue;  // unmoved since
       now_ = passStart + j;
       parted += Correct(p.e, p.f);
     }
