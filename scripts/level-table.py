@@ -38,19 +38,27 @@ TOWERS = ["Tower", "Robo", "Pengu"]
 CENTRED = ["cogWheel", "CenterCone", "CylinderWheel"]  # in the middle: both gates stay open
 ADD, MUL, DIV, SUB = "Toplama", "Çarpma", "Bölme", "Çıkarma"
 PEAKS = {59, 69, 79, 89, 99}
+# Late records laid out as gauntlets instead of their turn's design: a trap there leaves the
+# crowd a few members, too few for a sloppy aim to cost anything, so the record could not get
+# harder for a hand that misses.
+GAUNTLETS = {85, 91, 92}
 # Fights eased after playing: record -> the share of the modelled size it keeps, where the
 # model promised the careful player more than the hazards left him.
 EASED = {}
-# The last enemy group of a later record, raised after playing: record -> members added. Each is a
-# share of the troops the average player brought to the finish (the median over five seeds), a
-# share that rises with the index (more at a peak), and never more than four fifths of what the
-# expert brought, so that the average player's failed tries grow with the index while the expert
-# wins every record.
-HARDENED = {40: 3, 42: 44, 43: 2, 44: 1, 45: 2, 46: 8, 48: 4, 49: 12, 50: 6, 52: 10, 54: 13, 56: 2,
-            57: 2, 58: 24, 59: 40, 60: 16, 61: 19, 62: 2, 63: 17, 64: 4, 66: 6, 67: 78, 68: 3,
-            69: 16, 70: 10, 72: 3, 73: 1, 74: 31, 76: 4, 78: 17, 79: 3, 80: 9, 81: 10, 82: 38,
-            84: 113, 85: 3, 86: 34, 87: 8, 88: 6, 90: 2, 91: 46, 92: 3, 93: 5, 94: 4, 96: 1,
-            97: 18, 98: 27, 99: 16}
+# The last enemy group of a later record, raised (or, where negative, eased) after playing:
+# record -> members added. Each was chosen from runs of the average player at the troop level
+# it has bought by then, over twenty seeds apart from the curve's, so that the share of its tries
+# that fail rises from about a tenth at record 40 to nearly half at 99, while the expert still
+# wins with members to spare. Where a record's crowd is the same few members for every player,
+# no size of fight tells them apart; those keep the size of the model.
+HARDENED = {40: 3, 42: 24, 43: 2, 44: 1, 45: 5, 46: 8, 48: 4, 49: 11, 50: 6, 52: 10, 54: -1, 56: 2,
+            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 4, 63: 24, 64: 6, 66: 6, 67: 97, 69: -12,
+            70: 10, 72: 8, 73: 2, 74: 40, 75: 12, 76: 4, 78: 7, 79: 4, 80: 9, 81: 11, 82: 45,
+            84: 59, 86: 34, 87: 49, 88: 4, 89: 3, 91: 20, 93: 5, 94: 4, 96: 1, 97: 29, 98: 22,
+            99: 17}
+# The tower at the end of a later gauntlet, raised after playing: record -> power added, where
+# the crowd an unsteady hand brings there spreads widely below the expert's.
+TOWERS_RAISED = {85: 12, 92: 35}
 
 
 def after(op, v, n):
@@ -199,6 +207,8 @@ def layout_once(index, used, rng):
     design = ("trap", "build", "trap", "upgrade", "trap", "gauntlet")[n % 6]
     if index in PEAKS:
         design = "trap"
+    elif index in GAUNTLETS:
+        design = "gauntlet"
     slots = 15 + (n * 7) % 5  # 15 to 19
     gate_slots = [s for s in range(2, slots - 1, 2)]
     obstacle_slots = [s for s in range(3, slots - 1, 2)]
@@ -254,6 +264,8 @@ def layout_once(index, used, rng):
     size_fights(record, index, d)
     if index in HARDENED and record["enemyamounts"]:
         record["enemyamounts"][-1] += HARDENED[index]
+    if index in TOWERS_RAISED and record["toweramounts"]:
+        record["toweramounts"][-1] += TOWERS_RAISED[index]
     if not record["enemyamounts"]:
         del record["enemyamounts"]
     if not record["toweramounts"]:
