@@ -3,7 +3,9 @@
 // or the counts given as arguments, up to 10 000: `bench_crowd_run 3000 10000`). The road grows
 // with the count, so that the whole crowd finds room on it.
 // Each repetition is one run; reported, as medians over the repetitions:
-//  - gate_ms: the frame in which the gate's members are made; gate_slow: how many of the 60
+//  - gate_ms: the frame in which the gate's members are made; gate_faults: the page faults in
+//    it (memory the process takes fresh from the system: the first repetition's gate, in a
+//    fresh process, takes the most, and costs the most); gate_slow: how many of the 60
 //    frames after it took longer than 16.7 ms;
 //  - run_median_ms, run_p95_ms: 180 frames of the crowd running, from half a second after the
 //    gate on, past gates and hazards; members: how many ran then, on average (the hazards
@@ -14,6 +16,7 @@
 // Times are CPU time (RunStart.h); run it on one core (taskset -c N) for figures that compare.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,12 @@ Spacing MeasureSpacing(World& world) {
   return s;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
 int Troops(World& world) {
   GameObject* origin = world.Find("/PlayerOrigin");
   return origin ? origin->transform().childCount() - 2 : 0;
@@ -110,7 +119,12 @@ void BM_CrowdRun(benchmark::State& state) {
     bench::StartRun(*engine);
 
     double gateMs = 0;
-    for (int frame = 0; frame < 60 * 20 && Troops(world) < members; ++frame) gateMs = TimedFrame(*engine);
+    long gateFaults = 0;
+    for (int frame = 0; frame < 60 * 20 && Troops(world) < members; ++frame) {
+      const long faultsBefore = MinorFaults();
+      gateMs = TimedFrame(*engine);
+      gateFaults = MinorFaults() - faultsBefore;
+    }
     if (Troops(world) < members) {
       state.SkipWithError("the crowd never reached the gate");
       return;
@@ -127,6 +141,7 @@ void BM_CrowdRun(benchmark::State& state) {
     const Spacing spacing = MeasureSpacing(world);
 
     state.counters["gate_ms"] = gateMs;
+    state.counters["gate_faults"] = static_cast<double>(gateFaults);
     state.counters["gate_slow"] = slow;
     state.counters["run_median_ms"] = running[running.size() / 2];
     state.counters["run_p95_ms"] = running[running.size() * 95 / 100];
