@@ -30,8 +30,7 @@ void CrowdSteering::SetSurface(const NavSurface* surface) {
 }
 
 void CrowdSteering::Move(float dt) {
-  frame_.parent = nullptr;
-  agentsCarryAgents_ = false;
+  ForgetFrames();
   if (!surface_) return;  // pending agents wait for a surface
   if (pendingCount_ > 0) PlacePending();
   if (dt <= 0) return;
@@ -224,6 +223,7 @@ int CrowdSteering::FreeSpots(Vector3 around, float radius, Vector3 ahead, int co
   ahead.y = 0;
   const float length = ahead.magnitude();
   ahead = length > 1e-6f ? ahead / length : Vector3{};
+  ForgetFrames();  // the parents may have moved since the agents did
   FreeSpotSearch search = SearchAround(radius);
   search.Begin(around, radius, ahead);
   int found = 0;
@@ -385,18 +385,34 @@ void CrowdSteering::WriteBack(uint32_t i) {
     t.SetLocalRotation(f ? (f->inverseRotation * facing).normalized() : facing);
   }
   written_[i] = kUnwritten;
-  if (frame_.parent == &t) frame_.parent = nullptr;  // an agent carrying agents has just moved
+  if (lastFrame_->parent == &t) lastFrame_->parent = nullptr;  // an agent carrying agents has just moved
 }
 
-const CrowdSteering::ParentFrame& CrowdSteering::FrameOf(const Transform& parent) {
-  if (frame_.parent != &parent) {
-    frame_.parent = &parent;
-    frame_.toWorld = parent.localToWorldMatrix();
-    frame_.toLocal = frame_.toWorld.inverseAffine();
-    frame_.inverseRotation = parent.rotation().inverse();
-    if (!agentsCarryAgents_) agentsCarryAgents_ = CarriedByAgent(parent);
+void CrowdSteering::ForgetFrames() {
+  for (ParentFrame& f : frames_) f.parent = nullptr;
+  lastFrame_ = &frames_[0];
+  agentsCarryAgents_ = false;
+}
+
+// The frame of a parent other than the last one asked for. The frames of the few parents seen
+// this frame are kept (the crowd's and each enemy group's, whose members come in any order):
+// nothing moves them while the agents move. Once some agent carries agents, only the frame of
+// the last parent is kept, and an agent that carries the agents of that frame drops it when it
+// moves.
+const CrowdSteering::ParentFrame& CrowdSteering::FrameOfAnother(const Transform& parent) {
+  if (!agentsCarryAgents_) {
+    for (ParentFrame& kept : frames_)
+      if (kept.parent == &parent) return *(lastFrame_ = &kept);
+    lastFrame_ = &frames_[nextFrame_];
+    nextFrame_ = (nextFrame_ + 1) % frames_.size();
   }
-  return frame_;
+  ParentFrame& f = *lastFrame_;
+  f.parent = &parent;
+  f.toWorld = parent.localToWorldMatrix();
+  f.toLocal = f.toWorld.inverseAffine();
+  f.inverseRotation = parent.rotation().inverse();
+  if (!agentsCarryAgents_) agentsCarryAgents_ = CarriedByAgent(parent);
+  return f;
 }
 
 // True when an agent of this steering stands anywhere above `parent` in its chain (the parent

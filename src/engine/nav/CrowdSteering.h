@@ -19,6 +19,7 @@
 // around it where another agent already stands; an agent off the surface is tried again every
 // frame.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,8 +58,7 @@ class CrowdSteering {
   enum State : uint8_t { kPending,
                          kOnMesh,
                          kOffMesh };
-  // The placement of the last parent seen: the members of a crowd share one, and nothing
-  // moves it while the agents move.
+  // The placement of a parent the agents are carried by: the members of a crowd share one.
   struct ParentFrame {
     const Transform* parent = nullptr;
     Matrix4x4 toWorld, toLocal;
@@ -81,7 +81,11 @@ class CrowdSteering {
   void WriteBackAll();
   void WriteBack(uint32_t i);
 
-  const ParentFrame& FrameOf(const Transform& parent);
+  void ForgetFrames();
+  const ParentFrame& FrameOf(const Transform& parent) {
+    return lastFrame_->parent == &parent ? *lastFrame_ : FrameOfAnother(parent);
+  }
+  const ParentFrame& FrameOfAnother(const Transform& parent);
   bool CarriedByAgent(const Transform& parent) const;
   Vector3 WorldPosition(const Transform& t);
 
@@ -117,7 +121,9 @@ class CrowdSteering {
   bool agentsCarryAgents_ = false;
   float maxRadius_ = 0, maxStep_ = 0;
   CrowdSeparation separation_;
-  ParentFrame frame_;
+  std::array<ParentFrame, 4> frames_;
+  ParentFrame* lastFrame_ = &frames_[0];
+  size_t nextFrame_ = 0;
 };
 
 }  // namespace td::nav

@@ -176,6 +176,28 @@ TEST(CrowdSteering, AnAgentRidingAnAgentThatMovedFirstGoesAtItsOwnSpeedOverTheGr
   EXPECT_GT(rider.transform().position().z, 13 + 2 * (70 * kFrame - 0.1f));
 }
 
+// Free spots asked for between frames stand clear of the agents where their parent has
+// carried them since they last moved.
+TEST(CrowdSteering, FreeSpotsAskedForAfterTheParentMovedStandClearOfTheAgentsWhereTheyAreNow) {
+  FlatRoad s;
+  GameObject& origin = s.world.Create("Origin");
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 10; ++i) {
+    GameObject& m = s.world.Create("Member", &origin);
+    m.transform().SetPosition({-2.25f + 0.5f * static_cast<float>(i), 0, 20});
+    agents.push_back(&m.AddComponent<NavMeshAgent>());
+  }
+  s.Frames(3);
+  origin.transform().Translate({0, 0, 2});
+  std::vector<Vector3> spots;
+  ASSERT_EQ(s.navigation.FreeSpots({0, 0, 22}, 0.25f, {}, 12, spots), 12);
+  for (const Vector3& spot : spots)
+    for (NavMeshAgent* a : agents) {
+      const Vector3 d = spot - a->transform().position();
+      ASSERT_GE(std::sqrt(d.x * d.x + d.z * d.z), 2 * 0.25f - 1e-3f) << spot.x << " " << spot.z;
+    }
+}
+
 TEST(CrowdSteering, AgentsClonedOnOneSpotAreSetSideBySideAndAGatheredCrowdKeepsItsDistance) {
   FlatRoad s;
   std::vector<NavMeshAgent*> agents;
