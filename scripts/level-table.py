@@ -46,11 +46,11 @@ GAUNTLETS = {85, 91, 92}
 # model promised the careful player more than the hazards left him.
 EASED = {}
 # The last enemy group of a later record, raised (or, where negative, eased) after playing:
-# record -> members added. Each was chosen from runs of the average player at the troop level
-# it has bought by then, over twenty seeds apart from the curve's, so that the share of its tries
-# that fail rises from about a tenth at record 40 to nearly half at 99, while the expert still
-# wins with members to spare. Where a record's crowd is the same few members for every player,
-# no size of fight tells them apart; those keep the size of the model.
+# record -> members added. Each was chosen from runs of the average player at the troop level it
+# has bought by then, over twenty-odd seeds apart from the curve's (scripts/level-rates.py), so
+# that the share of its tries that fail rises from about a tenth at record 40 to nearly half at
+# 99 while the expert still wins. Where a record's crowd is the same few members for every
+# player, no size of fight tells them apart; those keep the size of the model.
 HARDENED = {40: 3, 42: 24, 43: 2, 44: 1, 45: 5, 46: 8, 48: 4, 49: 11, 50: 3, 52: 10, 54: -1, 56: 2,
             57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 4, 63: 24, 64: 6, 66: 6, 67: 97, 69: -12,
             70: 10, 72: 8, 73: 2, 74: 40, 75: 12, 76: 4, 78: 7, 79: 4, 80: 9, 81: 11, 82: 45,
