@@ -52,14 +52,15 @@ EASED = {}
 # 99 while the expert still wins. Where a record's crowd is the same few members for every
 # player, no size of fight tells them apart; those keep the size of the model.
 HARDENED = {40: 3, 42: 24, 43: 2, 44: 1, 45: 5, 46: 8, 48: 4, 49: 11, 50: 3, 52: 10, 54: -1, 56: 2,
-            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 4, 63: 24, 64: 6, 66: 6, 67: 97, 69: -12,
-            70: 10, 72: 8, 73: 2, 74: 40, 75: 12, 76: 4, 78: 7, 79: 4, 80: 9, 81: 11, 82: 45,
+            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 4, 63: 27, 64: 6, 66: 6, 67: 105, 69: -12,
+            70: 10, 72: 8, 73: 2, 74: 40, 75: 12, 76: 4, 78: 23, 79: 4, 80: 9, 81: 11, 82: 45,
             84: 59, 86: 34, 87: 49, 88: 4, 89: 3, 91: 20, 93: 5, 94: 4, 96: 1, 97: 29, 98: 22,
             99: 17}
 # The last tower of a later record, set after playing: record -> power added, or taken where
-# negative. Raised at the end of a gauntlet, where the crowd an unsteady hand brings there spreads
-# widely below the expert's; lowered where a trap leaves two members to meet it past a wall.
-TOWERS_RAISED = {43: -2, 85: 12, 92: 35}
+# negative. Raised at the end of a gauntlet or a late trap, where the crowd an unsteady hand brings
+# there spreads widely below the expert's; lowered where a trap leaves two members to meet it past
+# a wall.
+TOWERS_RAISED = {43: -2, 72: 10, 75: 12, 85: 12, 92: 41}
 
 
 def after(op, v, n):
