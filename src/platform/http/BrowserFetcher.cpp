@@ -14,11 +14,15 @@ EM_JS(int, td_fetch_available, (), {
   return typeof XMLHttpRequest !== 'undefined' ? 1 : 0;
 });
 
-// Ends the fetch's request at once. emscripten_fetch_close alone frees the fetch but lets the
-// request run on, whose later events would write into the freed fetch.
-EM_JS(void, td_fetch_abort, (unsigned id), {
+// Ends the fetch's request at once and cuts it off from the fetch. emscripten_fetch_close
+// alone frees the fetch but leaves the request's handlers in place: a request that is done
+// still delivers its load event after the last progress event, and that would write into the
+// freed fetch and call our success handler with it.
+EM_JS(void, td_fetch_detach, (unsigned id), {
   var xhr = Fetch.xhrs[id - 1];
-  if (xhr) xhr.abort();
+  if (!xhr) return;
+  xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+  if (xhr.readyState !== 4) xhr.abort();
 });
 // clang-format on
 
@@ -102,7 +106,7 @@ class BrowserRequest final : public RemoteRequest, public std::enable_shared_fro
     emscripten_fetch_t* fetch = fetch_;
     fetch_ = nullptr;
     if (*why) Report({false, {}, why});
-    if (fetch->readyState != 4) td_fetch_abort(fetch->id);
+    td_fetch_detach(fetch->id);
     // Closing an unfinished fetch calls its error handler: this object must not answer twice.
     fetch->userData = nullptr;
     fetch->__attributes.onerror = nullptr;
