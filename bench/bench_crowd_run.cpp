@@ -2,11 +2,12 @@
 // hazards, one member at the start, and a first gate that adds the rest (300 to 5 000 in all,
 // or the counts given as arguments, up to 10 000: `bench_crowd_run 3000 10000`). The road grows
 // with the count, so that the whole crowd finds room on it.
-// Each repetition is one run; reported, as medians over the repetitions:
+// Each repetition is one run, reported on its own line and then with the others' (the median):
 //  - gate_ms: the frame in which the gate's members are made; gate_faults: the page faults in
-//    it (memory the process takes fresh from the system: the first repetition's gate, in a
-//    fresh process, takes the most, and costs the most); gate_slow: how many of the 60
-//    frames after it took longer than 16.7 ms;
+//    it (memory the process takes fresh from the system; the first repetition's gate is the
+//    first such gate of a fresh process, as a player's first big gate is, and the game holds
+//    its heap ready so that it costs no more than the later ones); gate_slow: how many of the
+//    60 frames after it took longer than 16.7 ms;
 //  - run_median_ms, run_p95_ms: 180 frames of the crowd running, from half a second after the
 //    gate on, past gates and hazards; members: how many ran then, on average (the hazards
 //    catch some);
@@ -106,6 +107,7 @@ void BM_CrowdRun(benchmark::State& state) {
     EngineSettings settings;
     settings.store = SqliteStore::InMemory();
     settings.levelTable = RunTable(members);
+    settings.heapHeldReady = kHeapHeldReady;  // as the game does
     std::string error;
     auto engine = Engine::Create(std::move(settings), error);
     if (!engine) {
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
   if (counts.empty()) counts = {300, 500, 1000, 3000, 5000};
   auto* run = benchmark::RegisterBenchmark("BM_CrowdRun", BM_CrowdRun);
   for (int n : counts) run->Arg(n);
-  run->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+  run->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRumble.h"
 #include "platform/detour/DetourNavigation.h"
+#include "platform/heap/Heap.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/http/RemoteDocument.h"
 #include "engine/render/ParticlePool.h"
@@ -53,6 +54,7 @@ std::unique_ptr<Engine> Engine::Create(EngineSettings settings, std::string& err
       MakeRemoteFetcher());
   e.physics_ = std::make_unique<BulletPhysics>();
   e.navigation_ = std::make_unique<DetourNavigation>();
+  e.heapToHold_ = settings.heapHeldReady;
 
   if (settings.window) {
     WindowOptions options;
@@ -147,12 +149,16 @@ std::optional<AdKind> Engine::AnswerAd(AdAnswer answer) {
   return ads_.Answer(answer);
 }
 
+void Engine::FinishStartUp() {
+  // The first frame is on screen: now the sounds and the heap may take their time.
+  if (clipsToMake_) clipsToMake_->MakeClips();
+  clipsToMake_ = nullptr;
+  if (heapToHold_) heap::HoldReady(heapToHold_);
+  heapToHold_ = 0;
+}
+
 void Engine::Frame(float seconds) {
-  // The first frame is on screen: now the sounds may take their time.
-  if (clipsToMake_ && world_->appFrameCount() > 0) {
-    clipsToMake_->MakeClips();
-    clipsToMake_ = nullptr;
-  }
+  if ((clipsToMake_ || heapToHold_) && world_->appFrameCount() > 0) FinishStartUp();
   ActOnAppSignals();
   // The bot is a player: it waits while an ad or the pause holds the game.
   if (autoplay_ && !world_->gameHeld()) autoplay_->Step(*world_, input_);

@@ -9,6 +9,7 @@
 // audio. Services are declared before the world, so the world's components are gone before
 // the services they leave.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,11 @@ class SdlAudio;
 class SdlRumble;
 class Window;
 
+// The heap a game holds ready once its first frame is shown: a gate that adds 10 000 members
+// takes some 20 MB on top of what the level holds, and a fresh process would fault on each of
+// its pages within that one frame.
+inline constexpr std::size_t kHeapHeldReady = std::size_t{48} << 20;
+
 struct EngineSettings {
   bool window = false;        // false: headless (no window, no audio device)
   bool hiddenWindow = false;  // a window that is never shown (screenshots)
@@ -53,6 +59,7 @@ struct EngineSettings {
   std::shared_ptr<const Data> levelTable;  // null: data/levels.json
   std::optional<int> level;                // a level record to open (designers)
   bool soundsAfterFirstFrame = false;      // window mode: synthesise the clips once a frame is up
+  std::size_t heapHeldReady = 0;           // bytes of heap mapped once a frame is up (heap::HoldReady)
 };
 
 class Engine {
@@ -119,6 +126,8 @@ class Engine {
   void TakeScheduledScreenshot();
   // Escape, Start, the fullscreen key, focus and minimising, before the frame that follows them.
   void ActOnAppSignals();
+  // What start-up left for once a frame is shown: the sounds, the heap held ready.
+  void FinishStartUp();
 
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<Recorder> recorder_;
@@ -139,6 +148,7 @@ class Engine {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;
   SdlAudio* clipsToMake_ = nullptr;  // audio_, while its clips wait for the first frame
+  std::size_t heapToHold_ = 0;       // heap to map once the first frame is up
   std::unique_ptr<AdOverlay> overlay_;
   std::unique_ptr<SdlRumble> rumble_;
   std::unique_ptr<World> world_;

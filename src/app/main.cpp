@@ -238,6 +238,7 @@ td::EngineSettings SettingsFor(const td::Options& o, const Mode& m, std::shared_
   settings.level = o.level;
   // A page must show its first frame fast; the sounds cannot play before a touch anyway.
   settings.soundsAfterFirstFrame = IsPage();
+  settings.heapHeldReady = td::kHeapHeldReady;
   return settings;
 }
 
