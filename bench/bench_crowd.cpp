@@ -52,8 +52,8 @@ void BuildTrack(World& world, int agents) {
     walkable.center = {0, -0.1f, 0};
     walkable.size = {2 * kHalfWidth, 0.2f, 50};
     auto& ground = piece.AddComponent<BoxCollider>();
-    ground.center = {0, -0.25f, 0};
-    ground.size = {2 * kHalfWidth, 0.5f, 50};
+    ground.SetCenter({0, -0.25f, 0});
+    ground.SetSize({2 * kHalfWidth, 0.5f, 50});
   }
   // 80 triggers from z = 10 on, every 12 units; every fourth a spinning bar with a body.
   for (int i = 0; i < 80; ++i) {
@@ -61,7 +61,7 @@ void BuildTrack(World& world, int agents) {
     const bool spinning = i % 4 == 0;
     t.transform().SetPosition({spinning ? 0.f : (i % 2 ? -1.6f : 1.6f), 0.6f, 10.f + 12.f * static_cast<float>(i)});
     auto& box = t.AddComponent<BoxCollider>();
-    box.size = spinning ? Vector3{5.5f, 0.5f, 0.4f} : Vector3{kHalfWidth, 1.2f, 0.4f};
+    box.SetSize(spinning ? Vector3{5.5f, 0.5f, 0.4f} : Vector3{kHalfWidth, 1.2f, 0.4f});
     box.SetTrigger(true);
     if (spinning) {
       t.AddComponent<Rigidbody>().isKinematic = true;
@@ -71,7 +71,7 @@ void BuildTrack(World& world, int agents) {
   GameObject& origin = world.Create("CrowdOrigin");
   origin.AddComponent<SandboxMover>().stopZ = kTrack;
   GameObject& leader = world.Create("Leader", &origin);
-  leader.AddComponent<BoxCollider>().size = {0.6f, 1, 0.6f};
+  leader.AddComponent<BoxCollider>().SetSize({0.6f, 1, 0.6f});
   leader.AddComponent<Rigidbody>().isKinematic = true;
   // Rows of ten behind the leader, a little looser than the gathered crowd.
   for (int i = 0; i < agents; ++i) {
@@ -80,9 +80,9 @@ void BuildTrack(World& world, int agents) {
     m.transform().SetLocalPosition({-2.55f + 0.55f * static_cast<float>(column) + 0.25f * static_cast<float>(row % 2), 0,
                                     -1 - 0.55f * static_cast<float>(row)});
     auto& capsule = m.AddComponent<CapsuleCollider>();
-    capsule.radius = 0.25f;
-    capsule.height = 1;
-    capsule.center = {0, 0.5f, 0};
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(1);
+    capsule.SetCenter({0, 0.5f, 0});
     m.AddComponent<Rigidbody>().freezeRotation = true;
     m.AddComponent<NavMeshAgent>().speed = 3.5f;
     m.AddComponent<SandboxFollower>();

@@ -55,24 +55,24 @@ Extent WorldExtent(const Collider& c) {
   if (c.shape() == Collider::Shape::Sphere) {
     // Round whichever way it turns.
     const Vector3 scale = t.lossyScale();
-    const float r = static_cast<const SphereCollider&>(c).radius *
+    const float r = static_cast<const SphereCollider&>(c).radius() *
                     std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    const Vector3 centre = t.TransformPoint(c.center);
+    const Vector3 centre = t.TransformPoint(c.center());
     return {centre - Vector3::one() * r, centre + Vector3::one() * r};
   }
   Vector3 half{0.5f, 0.5f, 0.5f};
-  if (c.shape() == Collider::Shape::Box) half = static_cast<const BoxCollider&>(c).size * 0.5f;
+  if (c.shape() == Collider::Shape::Box) half = static_cast<const BoxCollider&>(c).size() * 0.5f;
   if (c.shape() == Collider::Shape::Capsule) {
     const auto& capsule = static_cast<const CapsuleCollider&>(c);
-    half = Vector3::one() * capsule.radius;
-    const float along = std::max(capsule.radius, capsule.height * 0.5f);
-    (capsule.direction == 0 ? half.x : capsule.direction == 2 ? half.z
-                                                              : half.y) = along;
+    half = Vector3::one() * capsule.radius();
+    const float along = std::max(capsule.radius(), capsule.height() * 0.5f);
+    (capsule.direction() == 0 ? half.x : capsule.direction() == 2 ? half.z
+                                                                  : half.y) = along;
   }
   Extent e{Vector3::one() * std::numeric_limits<float>::max(), Vector3::one() * -std::numeric_limits<float>::max()};
   for (int corner = 0; corner < 8; ++corner) {
-    const Vector3 local{c.center.x + (corner & 1 ? half.x : -half.x), c.center.y + (corner & 2 ? half.y : -half.y),
-                        c.center.z + (corner & 4 ? half.z : -half.z)};
+    const Vector3 local{c.center().x + (corner & 1 ? half.x : -half.x), c.center().y + (corner & 2 ? half.y : -half.y),
+                        c.center().z + (corner & 4 ? half.z : -half.z)};
     const Vector3 p = t.TransformPoint(local);
     e.lo = {std::min(e.lo.x, p.x), std::min(e.lo.y, p.y), std::min(e.lo.z, p.z)};
     e.hi = {std::max(e.hi.x, p.x), std::max(e.hi.y, p.y), std::max(e.hi.z, p.z)};

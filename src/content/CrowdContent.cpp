@@ -79,8 +79,8 @@ void MakeGate(World& world, GameObject& pair, const char* name, float x, const s
   // beyond the steering limit still passes through the gate on its side.
   const float outward = x < 0 ? -1.0f : 1.0f;
   auto& trigger = gate.AddComponent<BoxCollider>();
-  trigger.center = {outward * kGateReachPastEdge * 0.5f, 0.5f, 0};
-  trigger.size = {kGateWidth + kGateReachPastEdge, 3.2f, 0.3f};
+  trigger.SetCenter({outward * kGateReachPastEdge * 0.5f, 0.5f, 0});
+  trigger.SetSize({kGateWidth + kGateReachPastEdge, 3.2f, 0.3f});
   trigger.SetTrigger(true);
 }
 
@@ -115,9 +115,9 @@ void AddRunnerBody(GameObject& runner, float speed, float height, bool lockRotat
   body.drag = 6000;  // stands still under physics unless a throw or a fall says otherwise
   body.freezeRotation = lockRotation;
   auto& capsule = runner.AddComponent<CapsuleCollider>();
-  capsule.center = {0, height * 0.5f, 0};
-  capsule.radius = kTouchRadius;
-  capsule.height = height;
+  capsule.SetCenter({0, height * 0.5f, 0});
+  capsule.SetRadius(kTouchRadius);
+  capsule.SetHeight(height);
 }
 
 GameObject& MakeGatePairTemplate(World& world) {
@@ -146,8 +146,8 @@ GameObject& BuildCrowd(World& world, GameObject& memberTemplate) {
   GameObject& leader = Child(world, origin, "Player", {0, 0, 0});
   leader.SetTag("UI");
   auto& trigger = leader.AddComponent<BoxCollider>();
-  trigger.center = kLeaderTriggerCenter;
-  trigger.size = kLeaderTriggerSize;
+  trigger.SetCenter(kLeaderTriggerCenter);
+  trigger.SetSize(kLeaderTriggerSize);
   trigger.SetTrigger(true);
   auto& body = leader.AddComponent<Rigidbody>();
   body.isKinematic = true;
@@ -253,7 +253,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& parent, float zFrom, float 
   GameObject& slab = Child(world, piece, "slab", {0, -0.25f, 0});
   AddMesh(slab, Mesh::Box, road, {kRoadHalfWidth * 2, 0.5f, length});
   auto& ground = slab.AddComponent<BoxCollider>();
-  ground.size = {1, 1, 1};
+  ground.SetSize({1, 1, 1});
   for (float side : {-1.0f, 1.0f}) {
     GameObject& rim = Child(world, piece, "edge", {side * (kRoadHalfWidth + 0.12f), -0.1f, 0});
     AddMesh(rim, Mesh::Box, edge, {0.24f, 0.5f, length});

@@ -57,8 +57,8 @@ GameObject& Cog(World& world, GameObject& parent, const Looks& l, Vector3 at, fl
   Hazard(cog, Engel::kSpin);
   // Round, as the wheel is: a box would sweep its corners far past the teeth while it turns.
   auto& reach = cog.AddComponent<SphereCollider>();
-  reach.center = {0, 0.3f, 0};
-  reach.radius = diameter * 0.5f + 0.2f;
+  reach.SetCenter({0, 0.3f, 0});
+  reach.SetRadius(diameter * 0.5f + 0.2f);
   reach.SetTrigger(true);
   return cog;
 }

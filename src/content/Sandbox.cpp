@@ -67,8 +67,8 @@ void RoadPiece(World& world, GameObject& root, const Look& look, float x0, float
   walkable.center = {0, -0.1f, 0};
   walkable.size = {size.x, 0.2f, size.z};
   auto& ground = piece.AddComponent<BoxCollider>();
-  ground.center = {0, -0.25f, 0};
-  ground.size = size;
+  ground.SetCenter({0, -0.25f, 0});
+  ground.SetSize(size);
   Visual(world, piece, Mesh::Box, {0, -0.25f, 0}, size, look.road);
 }
 
@@ -77,7 +77,7 @@ GameObject& TriggerBox(World& world, const Look& look, const char* name, Vector3
   GameObject& o = world.Create(name);
   o.transform().SetPosition(at);
   auto& box = o.AddComponent<BoxCollider>();
-  box.size = size;
+  box.SetSize(size);
   box.SetTrigger(true);
   if (spinning) {
     o.AddComponent<Rigidbody>().isKinematic = true;
@@ -97,10 +97,10 @@ void DynamicBody(World& world, const Look& look, Vector3 at, bool sphere, const 
   GameObject& o = world.Create(name ? name : (sphere ? "ball" : "crate"));
   o.transform().SetPosition(at);
   if (sphere) {
-    o.AddComponent<SphereCollider>().radius = 0.4f;
+    o.AddComponent<SphereCollider>().SetRadius(0.4f);
     Visual(world, o, Mesh::Sphere, {}, {0.8f, 0.8f, 0.8f}, look.body);
   } else {
-    o.AddComponent<BoxCollider>().size = {0.8f, 0.8f, 0.8f};
+    o.AddComponent<BoxCollider>().SetSize({0.8f, 0.8f, 0.8f});
     Visual(world, o, Mesh::Box, {}, {0.8f, 0.8f, 0.8f}, look.body);
   }
   auto& rb = o.AddComponent<Rigidbody>();
@@ -113,7 +113,7 @@ void Ramp(World& world, const Look& look) {
   ramp.transform().SetPosition({-1.8f, 0.6f, 24});
   ramp.transform().SetEulerAngles({-12, 0, 0});  // rising along +z
   const Vector3 size{2.4f, 0.3f, 6};
-  ramp.AddComponent<BoxCollider>().size = size;
+  ramp.AddComponent<BoxCollider>().SetSize(size);
   Visual(world, ramp, Mesh::Box, {}, size, look.ramp);
   for (int i = 0; i < 3; ++i) DynamicBody(world, look, {-1.8f + 0.5f * static_cast<float>(i - 1), 2.5f + static_cast<float>(i), 26.0f}, true);
 }
@@ -123,9 +123,9 @@ void Member(World& world, GameObject& origin, const Look& look, Vector3 local) {
   m.SetTag("Agent");
   m.transform().SetLocalPosition(local);
   auto& capsule = m.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.25f;
-  capsule.height = 1;
-  capsule.center = {0, 0.5f, 0};
+  capsule.SetRadius(0.25f);
+  capsule.SetHeight(1);
+  capsule.SetCenter({0, 0.5f, 0});
   auto& rb = m.AddComponent<Rigidbody>();
   rb.freezeRotation = true;
   auto& agent = m.AddComponent<NavMeshAgent>();
@@ -145,8 +145,8 @@ GameObject& Crowd(World& world, const Look& look) {
   leader.AddComponent<FigureRenderer>().material = look.leader;
   leader.AddComponent<Animator>().SetBool("isRunning", true);
   auto& sensor = leader.AddComponent<BoxCollider>();
-  sensor.center = {0, 0.5f, 0};
-  sensor.size = {0.6f, 1, 0.6f};
+  sensor.SetCenter({0, 0.5f, 0});
+  sensor.SetSize({0.6f, 1, 0.6f});
   leader.AddComponent<Rigidbody>().isKinematic = true;
   Label(world, leader, {0, 2.2f, 0}, std::to_string(kMembers), nullptr);
   // A sunflower spiral behind the leader: even spacing without a grid's straight lines.

@@ -65,8 +65,8 @@ GameObject& Shape(World& world, GameObject& parent, const char* name, Mesh mesh,
 
 BoxCollider& Box(GameObject& object, Vector3 center, Vector3 size, bool trigger) {
   auto& box = object.AddComponent<BoxCollider>();
-  box.center = center;
-  box.size = size;
+  box.SetCenter(center);
+  box.SetSize(size);
   box.SetTrigger(trigger);
   return box;
 }

@@ -21,9 +21,9 @@ class Members : public ::testing::Test, public CrowdLevel {
     auto& body = enemy.AddComponent<Rigidbody>();
     body.isKinematic = true;
     auto& capsule = enemy.AddComponent<CapsuleCollider>();
-    capsule.center = {0, 0.5f, 0};
-    capsule.radius = 0.25f;
-    capsule.height = 1;
+    capsule.SetCenter({0, 0.5f, 0});
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(1);
     capsule.SetTrigger(true);
     return enemy;
   }

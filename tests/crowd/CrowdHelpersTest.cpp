@@ -34,7 +34,7 @@ TEST_F(CrowdHelpers, AStopperSwitchesItsObjectOffATwelfthOfASecondAfterTheFirstM
     volume = w.Create("stopper");
     volume->transform().SetPosition({0, 0.5f, 0});
     auto& box = volume->AddComponent<BoxCollider>();
-    box.size = {6.3f, 1, 2};
+    box.SetSize({6.3f, 1, 2});
     box.SetTrigger(true);
     volume->AddComponent<PlayerStopper>().stopper = blocker;
     volume->SetActive(false);
@@ -76,7 +76,7 @@ GameObject& FightZoneAt(World& w, const char* kind, float z) {
   GameObject& zone = w.Create(kind);
   zone.transform().SetPosition({0, 0.5f, z});
   auto& box = zone.AddComponent<BoxCollider>();
-  box.size = {8, 2, 1};
+  box.SetSize({8, 2, 1});
   box.SetTrigger(true);
   if (std::string_view(kind) == "fight") {
     zone.AddComponent<FightScript>();

@@ -221,7 +221,7 @@ TEST_F(PlayerRun, AGateWithoutChildrenShowsNothingAndAContactWithCodeSevenStillV
     bare.AddComponent<CheckZone>().Event = 7;
     bare.transform().SetPosition({-1.6f, 1, kGateZ});
     auto& box = bare.AddComponent<BoxCollider>();
-    box.size = {3, 4, 0.3f};
+    box.SetSize({3, 4, 0.3f});
     box.SetTrigger(true);
   });
   KeepCrowdLeft();

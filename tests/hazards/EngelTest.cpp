@@ -61,7 +61,7 @@ class Obstacles : public ::testing::Test, public CrowdLevel {
     GameObject& o = w.Create("obstacle");
     o.transform().SetPosition({0, 0.5f, z});
     auto& box = o.AddComponent<BoxCollider>();
-    box.size = {6.3f, 1, 0.5f};
+    box.SetSize({6.3f, 1, 0.5f});
     box.SetTrigger(true);
     auto& engel = o.AddComponent<Engel>();
     engel.ObstacleType = 0;

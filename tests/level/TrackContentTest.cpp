@@ -85,7 +85,7 @@ TEST(TrackContent, ABodyFallingOntoAMirroredPieceLandsOnItsTop) {
   GameObject& ball = level.world.Create("ball");
   ball.transform().SetPosition({1, 2, -1 * g.pitch() - 5});
   ball.AddComponent<Rigidbody>();
-  ball.AddComponent<SphereCollider>().radius = 0.3f;
+  ball.AddComponent<SphereCollider>().SetRadius(0.3f);
   RunFrames(level.world, 120);
   EXPECT_NEAR(ball.transform().position().y, 0.3f, 0.05f);
 }
@@ -132,9 +132,9 @@ GameObject& LandedMember(World& world, Vector3 at) {
   body.mass = 10;
   body.freezeRotation = true;
   auto& capsule = member.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.27f;
-  capsule.height = 0.95f;
-  capsule.center = {0, 0.475f, 0};
+  capsule.SetRadius(0.27f);
+  capsule.SetHeight(0.95f);
+  capsule.SetCenter({0, 0.475f, 0});
   return member;
 }
 

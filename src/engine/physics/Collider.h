@@ -3,6 +3,10 @@
 // transform), solid or a trigger. Several may sit on one object. A collider belongs to the
 // rigid body on its own object or on the nearest ancestor; without one it is static scenery
 // that still follows its transform (a spinning obstacle is just a rotating object).
+//
+// The shape's fields are set through setters, which tell the physics service at once: the
+// contact pass keeps every collider's description in its own arrays and never reads the
+// collider to learn whether it changed.
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
@@ -18,11 +22,12 @@ class Collider : public Component {
                      Sphere,
                      Capsule };
 
-  Vector3 center;  // local offset of the shape
-
+  // Local offset of the shape.
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 center);
   bool isTrigger() const { return isTrigger_; }
   // Switchable at run time: the next physics step treats the collider as the new kind.
-  void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+  void SetTrigger(bool trigger);
   // The rigid body on this object or on the nearest ancestor; nullptr for static scenery.
   Rigidbody* attachedRigidbody() const;
   virtual Shape shape() const = 0;
@@ -33,10 +38,14 @@ class Collider : public Component {
  protected:
   Collider() = default;
   Collider(const Collider&) = default;
+  // A field of the shape was set: the physics service, if the collider is in one, reads the
+  // description again before its next step.
+  void Changed();
 
  private:
   friend class BulletPhysics;
   friend class ContactGrid;
+  Vector3 center_;
   bool isTrigger_ = false;
   detail::ServiceSlot slot_;
 };
@@ -44,27 +53,46 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   TD_COMPONENT(BoxCollider)
-  Vector3 size{1, 1, 1};
+  // Edge lengths in local units.
+  Vector3 size() const { return size_; }
+  void SetSize(Vector3 size);
   Shape shape() const override { return Shape::Box; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
+
+ private:
+  Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
  public:
   TD_COMPONENT(SphereCollider)
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float radius);
   Shape shape() const override { return Shape::Sphere; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
  public:
   TD_COMPONENT(CapsuleCollider)
-  float radius = 0.5f;
-  float height = 2;   // end to end, caps included
-  int direction = 1;  // axis of the capsule: 0 x, 1 y, 2 z
+  float radius() const { return radius_; }
+  void SetRadius(float radius);
+  // End to end, caps included.
+  float height() const { return height_; }
+  void SetHeight(float height);
+  // Axis of the capsule: 0 x, 1 y, 2 z.
+  int direction() const { return direction_; }
+  void SetDirection(int direction);
   Shape shape() const override { return Shape::Capsule; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<CapsuleCollider>(*this); }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2;
+  int direction_ = 1;
 };
 
 }  // namespace td

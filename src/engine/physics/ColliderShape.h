@@ -1,7 +1,7 @@
 #pragma once
 // A collider's own description, as set on the component (kind, centre, size, radius, height,
-// axis, trigger flag): with its placement it decides the collider's world shape. Compared to
-// tell whether a collider changed since it was last looked at.
+// axis, trigger flag): with its placement it decides the collider's world shape. The contact
+// pass keeps a copy per collider, read again whenever the collider says it changed.
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Overlap.h"
@@ -19,7 +19,7 @@ struct ColliderShape {
   static ColliderShape Of(const Collider& c);
 };
 
-// The collider's shape in world space, placed by its object's matrix `m`.
-overlap::WorldShape WorldShapeOf(const Collider& c, const Matrix4x4& m);
+// The described shape in world space, placed by its object's matrix `m`.
+overlap::WorldShape WorldShapeOf(const ColliderShape& l, const Matrix4x4& m);
 
 }  // namespace td

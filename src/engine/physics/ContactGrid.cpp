@@ -73,6 +73,7 @@ void ContactGrid::Add(Collider& c) {
   rec.transform = &c.transform();
   rec.id = nextId_++;
   records_.push_back(std::move(rec));
+  shapes_.push_back(ColliderShape::Of(c));
   Contact contact;
   contact.body = c.attachedRigidbody();
   contact.object = &c.gameObject();
@@ -87,15 +88,22 @@ void ContactGrid::Remove(uint32_t slot) {
     Unlist(last);
     records_[slot] = std::move(records_.back());
     contacts_[slot] = contacts_.back();
+    shapes_[slot] = shapes_.back();
     List(slot);
   }
   records_.pop_back();
   contacts_.pop_back();
+  shapes_.pop_back();
+}
+
+void ContactGrid::Reshape(uint32_t slot) {
+  shapes_[slot] = ColliderShape::Of(*records_[slot].collider);
+  records_[slot].changed = true;
 }
 
 void ContactGrid::Relink(uint32_t slot) {
   contacts_[slot].body = records_[slot].collider->attachedRigidbody();
-  records_[slot].relinked = true;
+  records_[slot].changed = true;
 }
 
 // ---- the grid ----
@@ -202,13 +210,12 @@ void ContactGrid::UpdateShapes() {
     Record& c = records_[slot];
     Contact& contact = contacts_[slot];
     const Transform& t = *c.transform;
-    const ColliderShape local = ColliderShape::Of(*c.collider);
     const bool waiting = contact.body && contact.body->awaitingPlacement();
-    if (!c.relinked && waiting == contact.waiting && local == c.shape && c.pose.Same(t)) continue;
-    c.relinked = false;
+    if (!c.changed && waiting == contact.waiting && c.pose.Same(t)) continue;
+    c.changed = false;
     contact.waiting = waiting;
-    c.shape = local;
     c.pose.Remember(t);
+    const ColliderShape& local = shapes_[slot];
     contact.trigger = local.trigger;
     const Transform* parent = t.parent();
     if (parent && parent != lastParent) {
@@ -216,7 +223,7 @@ void ContactGrid::UpdateShapes() {
       parentMatrix = parent->localToWorldMatrix();
     }
     const Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-    contact.world = WorldShapeOf(*c.collider, parent ? parentMatrix * m : m);
+    contact.world = WorldShapeOf(local, parent ? parentMatrix * m : m);
     contact.movedStep = step_;
     moved_.push_back(slot);
     Relist(slot);

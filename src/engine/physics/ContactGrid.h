@@ -6,7 +6,8 @@
 //
 // Incremental: only colliders whose world shape changed since the last step (moved, turned,
 // rescaled, resized, switched to or from a trigger, given another body, new) are tested, and
-// only against what shares a cell with them. A pair of colliders that both stayed as they were
+// only against what shares a cell with them. A collider tells of its own changes (Reshape), so
+// the pass reads only its own arrays and the transforms, which are what moves. A pair of colliders that both stayed as they were
 // keeps its state from the last step: scenery against scenery costs nothing.
 //
 // Colliders are kept by slot, in step with the physics service's own list: Add appends, Remove
@@ -34,6 +35,12 @@ class ContactGrid {
 
   void Add(Collider& c);
   void Remove(uint32_t slot);
+  // The collider at `slot` had a field of its shape set: its description is read again now,
+  // and the collider is tested again whatever its pose.
+  void Reshape(uint32_t slot);
+  // The collider's description as last read (kind, centre, size, radius, height, axis,
+  // trigger flag).
+  const ColliderShape& shape(uint32_t slot) const { return shapes_[slot]; }
   // The rigid body the collider at `slot` belongs to, as last looked up (null: scenery).
   Rigidbody* body(uint32_t slot) const { return contacts_[slot].body; }
   // The collider's body came, went or may have changed: looked up again, and the collider is
@@ -58,10 +65,9 @@ class ContactGrid {
     // The collider's object's transform: it lives as long as the collider.
     const Transform* transform = nullptr;
     uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
-    // What the world shape was computed from.
+    // The placement the world shape was computed from.
     PoseChain pose;
-    ColliderShape shape;
-    bool relinked = true;  // new, or its body changed: looked at again whatever its pose
+    bool changed = true;  // new, its body changed or its description was set: looked at again whatever its pose
     // Its place in the grid: the cells it covers, or the list of big colliders.
     bool inGrid = false, big = false, listedAsTrigger = false;
     int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
@@ -91,6 +97,7 @@ class ContactGrid {
 
   std::vector<Record> records_;
   std::vector<Contact> contacts_;
+  std::vector<ColliderShape> shapes_;  // by slot beside the records
   uint32_t nextId_ = 1;
   std::unordered_map<uint64_t, Cell> grid_;
   // Too big for cells, the triggers and the others apart (two colliders that are no triggers

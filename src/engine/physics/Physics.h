@@ -3,7 +3,9 @@
 // Without a service in the world (pure-logic tests) colliders and bodies are inert settings.
 //
 // The components call Add* from OnEnable and Remove* from OnDisable (which also runs when an
-// object is deactivated or destroyed), so the service only ever holds live, active components.
+// object is deactivated or destroyed), so the service only ever holds live, active components;
+// a collider tells its service of every change of its shape, so the service need not read it
+// each step to find out.
 
 namespace td {
 
@@ -15,6 +17,9 @@ class Physics {
   virtual ~Physics() = default;
   virtual void AddCollider(Collider& collider) = 0;
   virtual void RemoveCollider(Collider& collider) = 0;
+  // A field of the shape of a collider it holds was set (centre, size, radius, height, axis,
+  // trigger flag): the next step sees the collider as it is now.
+  virtual void ColliderChanged(Collider& collider) = 0;
   virtual void AddBody(Rigidbody& body) = 0;
   virtual void RemoveBody(Rigidbody& body) = 0;
 };

@@ -34,8 +34,8 @@ struct ShapeKey {
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-ShapeKey KeyOf(const Collider& c) {
-  const ColliderShape l = ColliderShape::Of(c);
+// `l`: the collider's description as the contact grid keeps it; `t`: its object's transform.
+ShapeKey KeyOf(const ColliderShape& l, const Transform& t) {
   ShapeKey k;
   k.shape = l.shape;
   k.center = l.center;
@@ -43,7 +43,7 @@ ShapeKey KeyOf(const Collider& c) {
   k.radius = l.radius;
   k.height = l.height;
   k.direction = l.shape == Collider::Shape::Capsule ? std::clamp(l.direction, 0, 2) : 0;
-  k.scale = c.transform().lossyScale();
+  k.scale = t.lossyScale();
   return k;
 }
 
@@ -137,6 +137,12 @@ struct BulletPhysics::Impl {
     contacts.Add(c);
   }
 
+  void ColliderChanged(Collider& c) {
+    const int slot = c.slot_.value;
+    if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
+    contacts.Reshape(static_cast<uint32_t>(slot));
+  }
+
   void RemoveCollider(Collider& c) {
     const int slot = c.slot_.value;
     if (slot < 0 || slot >= static_cast<int>(colliders.size()) || colliders[slot].collider != &c) return;
@@ -216,7 +222,8 @@ struct BulletPhysics::Impl {
   std::vector<ShapeKey> SolidKeysOf(const Rigidbody& rb) const {
     std::vector<ShapeKey> keys;
     for (Collider* c : rb.gameObject().GetComponents<Collider>())
-      if (c->slot_.value >= 0 && !c->isTrigger()) keys.push_back(KeyOf(*c));
+      if (c->slot_.value >= 0 && !c->isTrigger())
+        keys.push_back(KeyOf(contacts.shape(static_cast<uint32_t>(c->slot_.value)), c->transform()));
     return keys;
   }
 
@@ -326,7 +333,8 @@ struct BulletPhysics::Impl {
     for (size_t slot = 0; slot < colliders.size(); ++slot) {
       ColliderRec& c = colliders[slot];
       // The body first: a member's collider is no scenery, and the collider itself need not be read.
-      const bool scenery = contacts.body(static_cast<uint32_t>(slot)) == nullptr && !c.collider->isTrigger();
+      const ColliderShape& local = contacts.shape(static_cast<uint32_t>(slot));
+      const bool scenery = contacts.body(static_cast<uint32_t>(slot)) == nullptr && !local.trigger;
       if (!scenery) {
         if (c.scenery) {
           bullet.removeCollisionObject(c.scenery->object.get());
@@ -334,11 +342,10 @@ struct BulletPhysics::Impl {
         }
         continue;
       }
-      const Transform& t = c.collider->transform();
-      const ColliderShape local = ColliderShape::Of(*c.collider);
+      const Transform& t = *c.transform;
       if (c.scenery && local == c.scenery->local && c.scenery->pose.Same(t)) continue;  // still where it was put
       const Matrix4x4 m = t.localToWorldMatrix();
-      const ShapeKey key = KeyOf(*c.collider);
+      const ShapeKey key = KeyOf(local, t);
       if (c.scenery && !(key == c.scenery->key)) {
         bullet.removeCollisionObject(c.scenery->object.get());
         c.scenery.reset();
@@ -354,7 +361,7 @@ struct BulletPhysics::Impl {
         s.object->setCollisionShape(s.shape.get());
         s.object->setCollisionFlags(s.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         s.object->setFriction(0.6f);
-        Place(c, m);
+        Place(c, local, m);
         // Static and kinematic objects land in groups that ignore each other unless told.
         bullet.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -362,17 +369,17 @@ struct BulletPhysics::Impl {
         c.scenery->local = local;
         c.scenery->pose.Remember(t);
         if (!SameMatrix(m, c.scenery->placed)) {
-          Place(c, m);
+          Place(c, local, m);
           bullet.updateSingleAabb(c.scenery->object.get());
         }
       }
     }
   }
 
-  static void Place(ColliderRec& c, const Matrix4x4& m) {
+  static void Place(ColliderRec& c, const ColliderShape& local, const Matrix4x4& m) {
     c.scenery->placed = m;
-    const Transform& t = c.collider->transform();
-    const Vector3 origin = m.MultiplyPoint(c.collider->center);
+    const Transform& t = *c.transform;
+    const Vector3 origin = m.MultiplyPoint(local.center);
     c.scenery->object->setWorldTransform(btTransform(Bt(t.rotation()), Bt(origin)));
   }
 
@@ -398,6 +405,7 @@ BulletPhysics::~BulletPhysics() = default;
 
 void BulletPhysics::AddCollider(Collider& collider) { impl_->AddCollider(collider); }
 void BulletPhysics::RemoveCollider(Collider& collider) { impl_->RemoveCollider(collider); }
+void BulletPhysics::ColliderChanged(Collider& collider) { impl_->ColliderChanged(collider); }
 void BulletPhysics::AddBody(Rigidbody& body) { impl_->AddBody(body); }
 void BulletPhysics::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
 

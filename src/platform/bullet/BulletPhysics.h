@@ -33,6 +33,7 @@ class BulletPhysics final : public Physics, public FrameSystem {
   // ---- Physics ----
   void AddCollider(Collider& collider) override;
   void RemoveCollider(Collider& collider) override;
+  void ColliderChanged(Collider& collider) override;
   void AddBody(Rigidbody& body) override;
   void RemoveBody(Rigidbody& body) override;
 

@@ -205,7 +205,7 @@ TEST(NavMeshAgent, AnAgentEnabledBeforeThereIsAMeshWaitsOutsidePhysicsAndIsPlace
     GameObject& m = s.world.Create("Member");
     m.transform().SetPosition({0, 0.5f, 0});  // all on one spot, as members cloned at the leader
     m.AddComponent<Rigidbody>();
-    m.AddComponent<CapsuleCollider>().radius = 0.25f;
+    m.AddComponent<CapsuleCollider>().SetRadius(0.25f);
     agents.push_back(&m.AddComponent<NavMeshAgent>());
   }
   s.world.Frame(kFrame);  // a frame with no walkable at all: no mesh

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/physics/Collider.h"
@@ -24,7 +25,7 @@ struct ContactScene : test::PhysicsWorld {
     GameObject& o = world.Create("Trigger");
     o.transform().SetPosition(at);
     auto& box = o.AddComponent<BoxCollider>();
-    box.size = size;
+    box.SetSize(size);
     box.SetTrigger(true);
     if (withBody) o.AddComponent<Rigidbody>().isKinematic = true;
     test::LogContacts(o, log);
@@ -34,9 +35,9 @@ struct ContactScene : test::PhysicsWorld {
     GameObject& o = world.Create("Member");
     o.transform().SetPosition(at);
     auto& capsule = o.AddComponent<CapsuleCollider>();
-    capsule.radius = 0.25f;
-    capsule.height = 1;
-    capsule.center = {0, 0.5f, 0};
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(1);
+    capsule.SetCenter({0, 0.5f, 0});
     if (withBody) {
       auto& rb = o.AddComponent<Rigidbody>();
       rb.isKinematic = true;
@@ -102,6 +103,91 @@ TEST(Contacts, ATriggerSwitchedOnAtRunTimeStartsReporting) {
   EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"}));
 }
 
+// The contact pass keeps each collider's shape itself: whatever field of it is set after the
+// collider joined, the very next step sees the collider as it is now, both as it reaches a
+// member it stood apart from and as it shrinks off it again.
+TEST(Contacts, AColliderReshapedAfterItJoinedIsSeenAtItsNewShapeByTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider&(GameObject&)> make;  // a trigger at the origin, apart from the member
+    std::function<void(Collider&, bool)> reach;  // true: reaches the member; false: back off it
+  };
+  const Case cases[] = {
+      {"box size",
+       [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c, bool on) { static_cast<BoxCollider&>(c).SetSize({on ? 5.f : 1.f, 1, 1}); }},
+      {"centre",
+       [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c, bool on) { c.SetCenter({on ? 2.f : 0.f, 0, 0}); }},
+      {"sphere radius",
+       [](GameObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); },
+       [](Collider& c, bool on) { static_cast<SphereCollider&>(c).SetRadius(on ? 2.f : 0.5f); }},
+      {"capsule radius",
+       [](GameObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetRadius(on ? 2.f : 0.5f); }},
+      {"capsule height along x",
+       [](GameObject& o) -> Collider& {
+         auto& capsule = o.AddComponent<CapsuleCollider>();
+         capsule.SetDirection(0);
+         capsule.SetRadius(0.2f);
+         return capsule;
+       },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetHeight(on ? 5.f : 1.f); }},
+      {"capsule turned onto x",
+       [](GameObject& o) -> Collider& {
+         auto& capsule = o.AddComponent<CapsuleCollider>();
+         capsule.SetRadius(0.2f);
+         capsule.SetHeight(5);
+         return capsule;
+       },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetDirection(on ? 0 : 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContactScene s;
+    GameObject& o = s.world.Create("Trigger");
+    o.transform().SetPosition({0, 0.5f, 0});
+    Collider& collider = c.make(o);
+    collider.SetTrigger(true);
+    test::LogContacts(o, s.log);
+    s.Member({2.2f, 0, 0}, true);
+    RunFrames(s.world, 3);
+    ASSERT_TRUE(s.log->empty());
+    // 1/50 s: exactly one physics step a frame.
+    c.reach(collider, true);
+    s.world.Frame(0.02f);
+    EXPECT_EQ(*s.log, (Log{"Trigger<-Member", "Member<-Trigger"})) << "reached in the next step";
+    c.reach(collider, false);
+    s.world.Frame(0.02f);
+    c.reach(collider, true);
+    s.world.Frame(0.02f);
+    EXPECT_EQ(s.log->size(), 4u) << "left in the step between, so a new overlap";
+  }
+}
+
+// A clone copies the shape as last set, and joins on its own: setting the clone's shape leaves
+// the original's alone.
+TEST(Contacts, AClonedColliderHasTheSizeLastSetAndReshapesApartFromTheOriginal) {
+  ContactScene s;
+  GameObject& original = s.TriggerBox({0, 0.5f, 0}, {1, 1, 1}, false);
+  s.Member({2, 0, 0}, true).SetName("Near");
+  s.Member({2, 0, 20}, true).SetName("Far");
+  RunFrames(s.world, 3);
+  original.GetComponent<BoxCollider>()->SetSize({5, 1, 1});
+  s.world.Frame(0.02f);
+  GameObject& clone = s.world.Instantiate(original, {0, 0.5f, 20}, Quaternion::identity());
+  s.world.Frame(0.02f);
+  EXPECT_EQ(*s.log, (Log{"Trigger<-Near", "Near<-Trigger", "Far<-Trigger", "Trigger<-Far"}));
+  auto& cloned = *clone.GetComponent<BoxCollider>();
+  cloned.SetSize({1, 1, 1});
+  s.world.Frame(0.02f);
+  cloned.SetSize({5, 1, 1});
+  s.world.Frame(0.02f);
+  EXPECT_EQ(*s.log, (Log{"Trigger<-Near", "Near<-Trigger", "Far<-Trigger", "Trigger<-Far", "Far<-Trigger",
+                         "Trigger<-Far"}))
+      << "the clone left \"Far\" and came back; the original stayed on \"Near\"";
+}
+
 // A collider too big for the grid's cells (a road slab, a long zone) is looked at by every
 // collider that moved: a trigger, or something else that touches a trigger.
 TEST(Contacts, CollidersTooBigForTheGridPairAsSmallOnesDo) {
@@ -146,7 +232,7 @@ TEST(Contacts, ManyEntersInOneStepComeOnceEachInTheOrderOfTheColliders) {
   for (int i = 0; i < 1900; ++i) {  // the members' ids run across 2 048
     GameObject& far = s.world.Create("Far");
     far.transform().SetPosition({1000.f + 2.f * static_cast<float>(i), 0, 1000});
-    far.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    far.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
   }
   GameObject& zone = s.TriggerBox({0, 0.5f, -100}, {12, 1, 12}, false);
   Log expected;

@@ -58,7 +58,7 @@ struct Road : test::PhysicsWorld {
     for (auto [z, length] : {std::pair{0.f, 20.f}, std::pair{216.f, 400.f}}) {
       GameObject& piece = world.Create("Road");
       piece.transform().SetPosition({0, -0.5f, z});
-      piece.AddComponent<BoxCollider>().size = {6.3f, 1, length};
+      piece.AddComponent<BoxCollider>().SetSize({6.3f, 1, length});
     }
     origin = &world.Create("Origin");
   }
@@ -66,9 +66,9 @@ struct Road : test::PhysicsWorld {
     GameObject& m = world.Create("Member", origin);
     m.transform().SetLocalPosition(local);
     auto& c = m.AddComponent<CapsuleCollider>();
-    c.radius = 0.25f;
-    c.height = 1;
-    c.center = {0, 0.5f, 0};
+    c.SetRadius(0.25f);
+    c.SetHeight(1);
+    c.SetCenter({0, 0.5f, 0});
     auto& rb = m.AddComponent<Rigidbody>();
     rb.isKinematic = true;
     rb.freezeRotation = true;
