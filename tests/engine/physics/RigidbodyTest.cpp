@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -52,13 +53,15 @@ TEST(Rigidbody, GravityOnlyWhenAsked) {
 
 struct Road : test::PhysicsWorld {
   GameObject* origin = nullptr;
+  std::vector<BoxCollider*> pieces;
   Road() {
     // Two road pieces with a gap from z = 10 to z = 16; the long one is where bodies rest
     // (a long box is where a capsule would start to jitter).
     for (auto [z, length] : {std::pair{0.f, 20.f}, std::pair{216.f, 400.f}}) {
       GameObject& piece = world.Create("Road");
       piece.transform().SetPosition({0, -0.5f, z});
-      piece.AddComponent<BoxCollider>().SetSize({6.3f, 1, length});
+      pieces.push_back(&piece.AddComponent<BoxCollider>());
+      pieces.back()->SetSize({6.3f, 1, length});
     }
     origin = &world.Create("Origin");
   }
@@ -156,6 +159,22 @@ TEST(Rigidbody, ABodyOnTheRoadUnderARunningParentRidesAlongOnTheGround) {
   const Vector3 p = rider.transform().position();
   EXPECT_NEAR(p.z, 305 + 6.65f * 2, 0.05f);
   EXPECT_NEAR(p.y, 0, 0.05f);
+}
+
+// Scenery is solid as its collider is now: a piece lengthened over the gap carries a body that
+// would have fallen, one narrowed from under a resting body lets it fall.
+TEST(Rigidbody, SceneryResizedAtRunTimeHoldsBodiesAtItsNewSize) {
+  Road s;
+  GameObject& faller = s.Member({0, 0, 13});
+  GameObject& rider = s.Member({1, 0, 305});
+  RunFrames(s.world, 5);
+  s.pieces[0]->SetSize({6.3f, 1, 40});
+  s.pieces[1]->SetSize({1, 1, 400});
+  faller.GetComponent<Rigidbody>()->isKinematic = false;
+  rider.GetComponent<Rigidbody>()->isKinematic = false;
+  RunFrames(s.world, 120);
+  EXPECT_NEAR(faller.transform().position().y, 0, 0.05f) << "over the lengthened piece";
+  EXPECT_LT(rider.transform().position().y, -5.f) << "beside the narrowed piece";
 }
 
 TEST(Rigidbody, DynamicBodiesPushEachOtherApart) {
