@@ -210,6 +210,8 @@ void ContactGrid::UpdateShapes() {
     Record& c = records_[slot];
     Contact& contact = contacts_[slot];
     const Transform& t = *c.transform;
+    // Read rather than told: the physics step has just prepared every body, so the flag is at
+    // hand, where telling the grid would cost a gate's members a call each as they are placed.
     const bool waiting = contact.body && contact.body->awaitingPlacement();
     if (!c.changed && waiting == contact.waiting && c.pose.Same(t)) continue;
     c.changed = false;

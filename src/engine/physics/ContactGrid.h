@@ -6,9 +6,10 @@
 //
 // Incremental: only colliders whose world shape changed since the last step (moved, turned,
 // rescaled, resized, switched to or from a trigger, given another body, new) are tested, and
-// only against what shares a cell with them. A collider tells of its own changes (Reshape), so
-// the pass reads only its own arrays and the transforms, which are what moves. A pair of colliders that both stayed as they were
-// keeps its state from the last step: scenery against scenery costs nothing.
+// only against what shares a cell with them. A pair of colliders that both stayed as they were
+// keeps its state from the last step: scenery against scenery costs nothing. A collider tells
+// of its own changes (Reshape), so the pass reads its own arrays and, of the world, only what
+// moves: the transforms, and whether a body waits to be placed.
 //
 // Colliders are kept by slot, in step with the physics service's own list: Add appends, Remove
 // moves the last one into the freed slot, as the service does.
@@ -67,7 +68,8 @@ class ContactGrid {
     uint32_t id = 0;  // never reused, so a stale pair can never match a new collider
     // The placement the world shape was computed from.
     PoseChain pose;
-    bool changed = true;  // new, its body changed or its description was set: looked at again whatever its pose
+    // New, its body changed or its description was set: looked at again whatever its pose.
+    bool changed = true;
     // Its place in the grid: the cells it covers, or the list of big colliders.
     bool inGrid = false, big = false, listedAsTrigger = false;
     int64_t x0 = 0, x1 = -1, z0 = 0, z1 = -1;
