@@ -39,9 +39,16 @@ CENTRED = ["cogWheel", "CenterCone", "CylinderWheel"]  # in the middle: both gat
 ADD, MUL, DIV, SUB = "Toplama", "Çarpma", "Bölme", "Çıkarma"
 PEAKS = {59, 69, 79, 89, 99}
 # Late records laid out as gauntlets instead of their turn's design: a trap there leaves the
-# crowd a few members, too few for a sloppy aim to cost anything, so the record could not get
-# harder for a hand that misses.
+# crowd a few members, too few for a sloppy aim to cost anything, and a build's division at the
+# end undoes whatever its hazards cost, so the record could not get harder for a hand that misses.
 GAUNTLETS = {85, 91, 92}
+# From here on a trap's division is followed by a blade in the lane: the crowd that meets it is
+# the same two to four members for every hand, so only the aim decides whether they pass it. A
+# sure hand steers the few round it; an unsteady one walks them in and loses the run. A gauntlet
+# opens with one, where its crowd is smallest. The kinds are the ones that catch a small crowd
+# whose aim wavers, in the order they are tried.
+BLADES_FROM = 62
+BLADES = ("rotateKnife", "DoubleCogWheel")
 # Fights eased after playing: record -> the share of the modelled size it keeps, where the
 # model promised the careful player more than the hazards left him.
 EASED = {}
@@ -52,10 +59,10 @@ EASED = {}
 # 99 while the expert still wins. Where a record's crowd is the same few members for every
 # player, no size of fight tells them apart; those keep the size of the model.
 HARDENED = {40: 3, 42: 24, 43: 2, 44: 1, 45: 5, 46: 8, 48: 4, 49: 11, 50: 3, 52: 10, 54: -1, 56: 2,
-            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 4, 63: 27, 64: 6, 66: 6, 67: 105, 69: -12,
-            70: 10, 72: 8, 73: 2, 74: 40, 75: 12, 76: 4, 78: 23, 79: 4, 80: 9, 81: 11, 82: 45,
-            84: 59, 86: 34, 87: 49, 88: 4, 89: 3, 91: 20, 93: 5, 94: 4, 96: 1, 97: 29, 98: 22,
-            99: 17}
+            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 3, 63: 27, 64: 2, 66: 6, 67: 105, 69: -12,
+            70: 5, 72: 5, 73: 3, 74: 14, 75: 8, 76: 3, 78: 7, 79: 4, 80: 4, 81: 8, 82: 45, 84: 51,
+            85: 9, 86: 25, 87: 43, 88: 3, 89: 3, 90: 5, 91: 20, 93: 15, 94: 4, 97: 29, 98: 3,
+            99: 13}
 # The last tower of a later record, set after playing: record -> power added, or taken where
 # negative. Raised at the end of a gauntlet or a late trap, where the crowd an unsteady hand brings
 # there spreads widely below the expert's; lowered where a trap leaves two members to meet it past
@@ -153,7 +160,7 @@ def hazard_sets(rng, used):
             return list(kinds)
 
 
-def gates_for(design, pairs, rng, d):
+def gates_for(design, pairs, rng, d, trap_at):
     L, R = [], []
 
     def pair(a, b):
@@ -169,7 +176,6 @@ def gates_for(design, pairs, rng, d):
         pair((MUL, 2), (MUL, 3))
     else:
         pair(p(4, 10), x(2, 2))
-    trap_at = 2 if design in ("trap", "upgrade") else pairs - 2 if design == "build" else -1
     big = rng.choice((300, 400, 500, 600))
     for k in range(1, pairs):
         if k == trap_at:
@@ -215,7 +221,8 @@ def layout_once(index, used, rng):
     gate_slots = [s for s in range(2, slots - 1, 2)]
     obstacle_slots = [s for s in range(3, slots - 1, 2)]
     pairs = len(gate_slots)
-    L, R = gates_for(design, pairs if design != "gauntlet" else max(5, pairs - 2), rng, d)
+    trap_at = 2 if design in ("trap", "upgrade") else pairs - 2 if design == "build" else -1
+    L, R = gates_for(design, pairs if design != "gauntlet" else max(5, pairs - 2), rng, d, trap_at)
     hazards = hazard_sets(rng, used)
     extra = int(6 * d) + (2 if design == "gauntlet" else 0)  # hazards rise with the index
     while len(hazards) < 3 + extra and len(hazards) < len(HAZARDS):
@@ -251,13 +258,17 @@ def layout_once(index, used, rng):
     if design == "build":
         # The trap is the last pair but one: nothing to fight after it, and the hazards round
         # it in the middle of the road.
-        fights_late = [k for k in obstacles[pairs - 3:] if k == "Enemy" or k in TOWERS]
-        calm = [k for k in obstacles[pairs - 3:] if k not in fights_late]
-        obstacles = [k for k in obstacles[:pairs - 3]] + calm
+        fights_late = [k for k in obstacles[trap_at - 1:] if k == "Enemy" or k in TOWERS]
+        calm = [k for k in obstacles[trap_at - 1:] if k not in fights_late]
+        obstacles = [k for k in obstacles[:trap_at - 1]] + calm
         obstacles[1:1] = fights_late
-        for j in range(pairs - 3, min(len(obstacles), pairs)):
+        for j in range(trap_at - 1, min(len(obstacles), pairs)):
             if obstacles[j] not in CENTRED:
                 obstacles[j] = CENTRED[(index + j) % len(CENTRED)]
+    if design == "trap" and index >= BLADES_FROM and index not in PEAKS:
+        blade_after_division(obstacles, trap_at + 1)
+    elif design == "gauntlet" and index >= BLADES_FROM:
+        blade_after_division(obstacles, 0)
     record = {"yolSayisi": slots, "EventNoL": [g[0] for g in L], "ValueNoL": [g[1] for g in L],
               "EventNoR": [g[0] for g in R], "ValueNoR": [g[1] for g in R], "EngelNo": obstacles,
               "enemyamounts": [], "toweramounts": []}
@@ -273,6 +284,25 @@ def layout_once(index, used, rng):
     if not record["toweramounts"]:
         del record["toweramounts"]
     return record
+
+
+def blade_after_division(obstacles, at):
+    """The obstacle at `at` becomes a blade (one from further on where the record holds every
+    kind), unless one stands there or just after it already; a fight there moves on, in place of
+    the hazard it trades with."""
+    if any(k in BLADES for k in obstacles[at:at + 2]):
+        return
+    if obstacles[at] == "Enemy" or obstacles[at] in TOWERS:
+        later = [j for j in range(at + 1, len(obstacles)) if obstacles[j] in HAZARDS]
+        if not later:
+            return
+        obstacles[at], obstacles[later[0]] = obstacles[later[0]], obstacles[at]
+    spare = [k for k in BLADES if k not in obstacles]
+    if spare:
+        obstacles[at] = spare[0]
+    else:
+        j = next(j for j, k in enumerate(obstacles) if k in BLADES)
+        obstacles[at], obstacles[j] = obstacles[j], obstacles[at]
 
 
 def size_fights(record, index, d):
