@@ -59,10 +59,10 @@ EASED = {}
 # 99 while the expert still wins. Where a record's crowd is the same few members for every
 # player, no size of fight tells them apart; those keep the size of the model.
 HARDENED = {40: 3, 42: 24, 43: 2, 44: 1, 45: 5, 46: 8, 48: 4, 49: 11, 50: 3, 52: 10, 54: -1, 56: 2,
-            57: -2, 58: 24, 59: 51, 60: 9, 61: 19, 62: 3, 63: 27, 64: 2, 66: 6, 67: 105, 69: -12,
-            70: 5, 72: 5, 73: 3, 74: 14, 75: 8, 76: 3, 78: 7, 79: 4, 80: 4, 81: 8, 82: 45, 84: 51,
-            85: 9, 86: 25, 87: 43, 88: 3, 89: 3, 90: 5, 91: 20, 93: 15, 94: 4, 97: 29, 98: 3,
-            99: 13}
+            57: -2, 58: 24, 59: 51, 60: 9, 61: 29, 62: 3, 63: 27, 64: 2, 66: 6, 67: 105, 69: -12,
+            70: 5, 72: 5, 73: 3, 74: 14, 75: 5, 76: 3, 78: 7, 79: 4, 80: 4, 81: 8, 82: 45, 84: 51,
+            85: 9, 86: 25, 87: 39, 88: 3, 89: 3, 90: 5, 91: 16, 93: 20, 94: 4, 97: 29, 98: 3,
+            99: 15}
 # The last tower of a later record, set after playing: record -> power added, or taken where
 # negative. Raised at the end of a gauntlet or a late trap, where the crowd an unsteady hand brings
 # there spreads widely below the expert's; lowered where a trap leaves two members to meet it past
