@@ -8,12 +8,14 @@ Each later record is one of four designs, in turn, over a difficulty that rises 
 
   trap     a big addition before a division by more than a careful crowd holds: the crowd
            that took the big gate is cut to a member or two, the one that took the small gate
-           keeps four; multiplications build it up again before the fights;
+           keeps four; multiplications build it up again before the fights. From
+           BLADES_FROM on a blade stands right past the division, where the crowd is those few
+           members and only the aim decides whether they pass;
   build    multiplications against additions, then a subtraction that a careless crowd meets
            with too few members;
   upgrade  a fight close after the start, sized for the crowd a player has bought by then:
            a player who never bought troops loses it;
-  gauntlet many hazards, few gates, a tower at the end.
+  gauntlet many hazards, few gates, a tower at the end (from BLADES_FROM on, a blade first).
 
 Every record brings hazard kinds in a combination and at slots no record before it has, and
 every tenth from 59 on is a peak ("isPeak"): a fight there is sized between what the greedy
