@@ -22,39 +22,4 @@ void Collider::Changed() {
   if (auto* physics = world().Service<Physics>()) physics->ColliderChanged(*this);
 }
 
-void Collider::SetCenter(Vector3 center) {
-  center_ = center;
-  Changed();
-}
-
-void Collider::SetTrigger(bool trigger) {
-  isTrigger_ = trigger;
-  Changed();
-}
-
-void BoxCollider::SetSize(Vector3 size) {
-  size_ = size;
-  Changed();
-}
-
-void SphereCollider::SetRadius(float radius) {
-  radius_ = radius;
-  Changed();
-}
-
-void CapsuleCollider::SetRadius(float radius) {
-  radius_ = radius;
-  Changed();
-}
-
-void CapsuleCollider::SetHeight(float height) {
-  height_ = height;
-  Changed();
-}
-
-void CapsuleCollider::SetDirection(int direction) {
-  direction_ = direction;
-  Changed();
-}
-
 }  // namespace td

@@ -24,10 +24,10 @@ class Collider : public Component {
 
   // Local offset of the shape.
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 center);
+  void SetCenter(Vector3 center) { Set(center_, center); }
   bool isTrigger() const { return isTrigger_; }
   // Switchable at run time: the next physics step treats the collider as the new kind.
-  void SetTrigger(bool trigger);
+  void SetTrigger(bool trigger) { Set(isTrigger_, trigger); }
   // The rigid body on this object or on the nearest ancestor; nullptr for static scenery.
   Rigidbody* attachedRigidbody() const;
   virtual Shape shape() const = 0;
@@ -41,6 +41,11 @@ class Collider : public Component {
   // A field of the shape was set: the physics service, if the collider is in one, reads the
   // description again before its next step.
   void Changed();
+  template <class Field>
+  void Set(Field& field, Field value) {
+    field = value;
+    Changed();
+  }
 
  private:
   friend class BulletPhysics;
@@ -55,7 +60,7 @@ class BoxCollider : public Collider {
   TD_COMPONENT(BoxCollider)
   // Edge lengths in local units.
   Vector3 size() const { return size_; }
-  void SetSize(Vector3 size);
+  void SetSize(Vector3 size) { Set(size_, size); }
   Shape shape() const override { return Shape::Box; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 
@@ -67,7 +72,7 @@ class SphereCollider : public Collider {
  public:
   TD_COMPONENT(SphereCollider)
   float radius() const { return radius_; }
-  void SetRadius(float radius);
+  void SetRadius(float radius) { Set(radius_, radius); }
   Shape shape() const override { return Shape::Sphere; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
 
@@ -79,13 +84,13 @@ class CapsuleCollider : public Collider {
  public:
   TD_COMPONENT(CapsuleCollider)
   float radius() const { return radius_; }
-  void SetRadius(float radius);
+  void SetRadius(float radius) { Set(radius_, radius); }
   // End to end, caps included.
   float height() const { return height_; }
-  void SetHeight(float height);
+  void SetHeight(float height) { Set(height_, height); }
   // Axis of the capsule: 0 x, 1 y, 2 z.
   int direction() const { return direction_; }
-  void SetDirection(int direction);
+  void SetDirection(int direction) { Set(direction_, direction); }
   Shape shape() const override { return Shape::Capsule; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<CapsuleCollider>(*this); }
 
